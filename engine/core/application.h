@@ -1,0 +1,82 @@
+#pragma once
+// The application: quit, web addresses, version, platform, arguments, screen, quality levels, and the
+// stand-ins for the online-services core, the analytics switch and the crash reporter's metadata.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+
+class Application {
+ public:
+  // Ends the run at the end of this frame; the quitting event is raised first.
+  static void Quit();
+  static bool isQuitting();
+  static Event<>& quitting();
+
+  static void OpenURL(const std::string& url);
+  // Replaces how addresses are opened (tests record them instead).
+  static void SetUrlOpener(std::function<void(const std::string&)> opener);
+
+  static std::string version();
+  static std::string productName();
+  static RuntimePlatform platform();
+  static bool isMobilePlatform();
+  static const std::vector<std::string>& commandLineArgs();
+  static bool runInBackground();
+  static void SetRunInBackground(bool on);
+  static void SetKeepScreenOn(bool on);
+  static bool keepScreenOn();
+};
+
+// Screen size and safe area in drawable pixels (origin bottom-left); kept up to date by the window.
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static Rect safeArea();
+  static bool fullScreen();
+  static void SetResolution(int width, int height, bool fullScreen);
+  // Set by the window, or by tests.
+  static void SetSize(int width, int height);
+  static void SetSafeArea(Rect r);
+  static void SetResolutionHandler(std::function<void(int, int, bool)> handler);
+};
+
+class QualitySettings {
+ public:
+  static const std::vector<std::string>& names();
+  static int GetQualityLevel();
+  // Throws ArgumentOutOfRangeException for an index outside the list.
+  static void SetQualityLevel(int index);
+};
+
+// The online-services core: initialises asynchronously (here: after one frame).
+class OnlineServices {
+ public:
+  enum class State { Uninitialized, Initializing, Initialized };
+  static void InitializeAsync();
+  static State state();
+};
+
+class Analytics {
+ public:
+  static void SetCollectionEnabled(bool on);
+  static bool collectionEnabled();
+};
+
+// Key/value metadata attached to crash reports; logged as it is set.
+class CrashReporter {
+ public:
+  static void SetUserMetadata(const std::string& key, const std::string& value);
+  static std::map<std::string, std::string> metadata();
+};
+
+}  // namespace engine

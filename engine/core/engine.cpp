@@ -1,0 +1,785 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <thread>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/prefs.h"
+#include "engine/core/registry.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+std::vector<SubsystemFactory>& SubsystemFactories() {
+  static std::vector<SubsystemFactory> factories;
+  return factories;
+}
+
+namespace {
+Engine* g_engine = nullptr;
+
+struct RoutineState {
+  std::uint64_t id = 0;
+  Ref<Component> owner;
+  const Component* ownerRaw = nullptr;
+  std::vector<std::shared_ptr<Routine>> stack;
+  WaitInstruction wait;
+  std::int64_t setFrame = 0;
+  Engine::Phase setPhase = Engine::Phase::Idle;
+  double resumeAt = 0;
+  bool stopped = false;
+};
+
+struct DelayedCall {
+  std::uint64_t id = 0;
+  Ref<Component> owner;
+  const Component* ownerRaw = nullptr;
+  std::function<void()> fn;
+  double due = 0;
+  double interval = -1;
+  std::int64_t setFrame = 0;
+  bool cancelled = false;
+};
+
+struct DelayedDestroy {
+  Ref<SceneObject> object;
+  Ref<Component> component;
+  double due = 0;
+};
+
+struct PendingLoad {
+  std::string name;
+  std::shared_ptr<SceneLoadOperation> op;
+  bool async = false;
+  std::future<std::pair<Json, std::vector<ContentProblem>>> parsed;
+};
+
+}  // namespace
+
+struct SceneSwitcher {
+  static void Finish(SceneLoadOperation& op, bool failed) {
+    op.failed_ = failed;
+    op.done_ = true;
+  }
+};
+
+struct Engine::Impl {
+  EngineConfig config;
+  Project project;
+  std::vector<std::unique_ptr<Subsystem>> subsystems;
+  bool booted = false;
+  bool shutDown = false;
+  bool quit = false;
+  bool quitRaised = false;
+  Phase phase = Phase::Idle;
+
+  std::vector<std::unique_ptr<SceneObject>> objects;
+  std::vector<std::unique_ptr<SceneObject>> deadObjects;
+  std::vector<std::unique_ptr<Component>> deadComponents;
+  std::vector<std::unique_ptr<Scene>> deadScenes;
+  // Every component in update order: execution order, then creation order.
+  std::vector<Component*> components;
+  std::uint64_t nextSeq = 0;
+  std::vector<Ref<Component>> startQueue;
+  std::vector<Ref<SceneObject>> destroyObjects;
+  std::vector<Ref<Component>> destroyComponents;
+  std::vector<DelayedDestroy> delayedDestroys;
+
+  std::vector<std::unique_ptr<RoutineState>> routines;
+  std::uint64_t nextRoutineId = 0;
+  std::vector<DelayedCall> invokes;
+  std::uint64_t nextInvokeId = 0;
+
+  std::unique_ptr<Scene> persistent = std::make_unique<Scene>("DontDestroyOnLoad", true);
+  std::unique_ptr<Scene> active = std::make_unique<Scene>("");
+  std::deque<PendingLoad> pendingLoads;
+  Event<const std::string&> sceneLoaded;
+
+  template <class F>
+  void ForEachRunning(F&& fn) {
+    const std::vector<Component*> snapshot = components;
+    for (Component* c : snapshot) {
+      if (!c || !c->alive() || !c->started_ || !c->enabled_) continue;
+      if (!c->sceneObject().activeInHierarchy()) continue;
+      Guarded([&] { fn(*c); });
+    }
+  }
+
+  void RunStarts() {
+    while (!startQueue.empty()) {
+      std::vector<Ref<Component>> batch;
+      batch.swap(startQueue);
+      std::sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+        Component* x = a.get();
+        Component* y = b.get();
+        if (!x || !y) return x != nullptr && y == nullptr;
+        if (x->type().executionOrder != y->type().executionOrder) return x->type().executionOrder < y->type().executionOrder;
+        return x->seq_ < y->seq_;
+      });
+      for (auto& r : batch) {
+        Component* c = r.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->enabled_ || !c->sceneObject().activeInHierarchy()) continue;
+        c->started_ = true;
+        Guarded([&] { c->Start(); });
+      }
+    }
+  }
+
+  bool Ready(const RoutineState& s, Phase now) const {
+    const std::int64_t frame = Time::frameCount();
+    if (std::holds_alternative<wait::EndOfFrame>(s.wait)) {
+      return now == Phase::EndOfFrame && (frame > s.setFrame || s.setPhase != Phase::EndOfFrame);
+    }
+    if (now != Phase::Routines || frame <= s.setFrame) return false;
+    return std::visit(
+        [&](const auto& w) -> bool {
+          using W = std::decay_t<decltype(w)>;
+          if constexpr (std::is_same_v<W, wait::Seconds>) return Time::timeAsDouble() >= s.resumeAt;
+          else if constexpr (std::is_same_v<W, wait::RealSeconds>) return Time::unscaledTimeAsDouble() >= s.resumeAt;
+          else if constexpr (std::is_same_v<W, wait::Until>) return !w.condition || w.condition();
+          else if constexpr (std::is_same_v<W, wait::While>) return !w.condition || !w.condition();
+          else if constexpr (std::is_same_v<W, std::shared_ptr<AsyncOperation>>) return !w || w->isDone();
+          else return true;
+        },
+        s.wait);
+  }
+
+  // Steps the routine (and the nested ones it waits for) until it waits for something or ends.
+  void Advance(RoutineState& s) {
+    while (!s.stopped) {
+      std::shared_ptr<Routine> top = s.stack.back();
+      bool more = false;
+      try {
+        more = top->Step();
+      } catch (...) {
+        Log::CurrentException();
+        s.stopped = true;
+        return;
+      }
+      if (s.stopped) return;
+      if (!s.owner) {
+        s.stopped = true;
+        return;
+      }
+      if (!more) {
+        s.stack.pop_back();
+        if (s.stack.empty()) {
+          s.stopped = true;
+          return;
+        }
+        continue;  // the waiting parent goes on at once
+      }
+      WaitInstruction w = top->TakeWait();
+      if (auto* nested = std::get_if<std::shared_ptr<Routine>>(&w)) {
+        if (*nested && (*nested)->valid()) s.stack.push_back(*nested);
+        continue;
+      }
+      s.wait = std::move(w);
+      s.setFrame = Time::frameCount();
+      s.setPhase = phase;
+      if (auto* sec = std::get_if<wait::Seconds>(&s.wait)) s.resumeAt = Time::timeAsDouble() + sec->seconds;
+      if (auto* rsec = std::get_if<wait::RealSeconds>(&s.wait)) s.resumeAt = Time::unscaledTimeAsDouble() + rsec->seconds;
+      return;
+    }
+  }
+
+  void ResumeRoutines(Phase now) {
+    const size_t count = routines.size();
+    for (size_t i = 0; i < count; ++i) {
+      RoutineState& s = *routines[i];
+      if (s.stopped) continue;
+      if (!s.owner) {
+        s.stopped = true;
+        continue;
+      }
+      bool ready = false;
+      try {
+        ready = Ready(s, now);
+      } catch (...) {
+        Log::CurrentException();
+        s.stopped = true;
+      }
+      if (ready) Advance(s);
+    }
+    std::erase_if(routines, [](const std::unique_ptr<RoutineState>& s) { return s->stopped; });
+  }
+
+  void RunInvokes() {
+    const size_t count = invokes.size();
+    const double now = Time::timeAsDouble();
+    for (size_t i = 0; i < count; ++i) {
+      if (invokes[i].cancelled || !invokes[i].owner) {
+        invokes[i].cancelled = true;
+        continue;
+      }
+      if (Time::frameCount() <= invokes[i].setFrame || now < invokes[i].due) continue;
+      std::function<void()> fn = invokes[i].fn;  // the call may add invokes (and move this vector)
+      if (invokes[i].interval > 0) invokes[i].due += invokes[i].interval;
+      else invokes[i].cancelled = true;
+      Guarded(fn);
+    }
+    std::erase_if(invokes, [](const DelayedCall& d) { return d.cancelled; });
+  }
+
+  void FlushDestroys(Engine& e) {
+    const double now = Time::timeAsDouble();
+    for (auto& d : delayedDestroys) {
+      if (now < d.due) continue;
+      if (SceneObject* o = d.object.get()) destroyObjects.emplace_back(o);
+      if (Component* c = d.component.get()) destroyComponents.emplace_back(c);
+      d.object.reset();
+      d.component.reset();
+    }
+    std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.object && !d.component; });
+    while (!destroyObjects.empty() || !destroyComponents.empty()) {
+      std::vector<Ref<Component>> comps;
+      comps.swap(destroyComponents);
+      for (auto& r : comps)
+        if (Component* c = r.get()) e.DestroyNow(*c);
+      std::vector<Ref<SceneObject>> objs;
+      objs.swap(destroyObjects);
+      for (auto& r : objs)
+        if (SceneObject* o = r.get()) e.DestroyNow(*o);
+    }
+  }
+
+  void ProcessLoads(Engine& e);
+
+  // Frees what was destroyed; only between frames, when no callback can still be running on it.
+  void FreeDead() {
+    std::erase_if(components, [](Component* c) { return !c->alive(); });
+    deadComponents.clear();
+    deadObjects.clear();
+    deadScenes.clear();
+  }
+};
+
+Engine::Engine(EngineConfig config) : impl_(std::make_unique<Impl>()) {
+  if (g_engine) throw InvalidOperationException("Only one engine can run at a time");
+  impl_->config = std::move(config);
+  std::vector<std::string> problems;
+  impl_->project = Project::Load(impl_->config.contentRoot / "project.json", &problems);
+  for (const auto& p : problems) Log::Warning(p);
+  Time::s_ = Time::State{};
+  Time::s_.fixedDelta = impl_->project.fixedTimestep;
+  g_engine = this;
+  Paths::Configure(impl_->config.contentRoot, impl_->config.overlayRoots, impl_->config.dataDir, impl_->config.userRoot,
+                   impl_->project.productName);
+  Prefs::Open(Paths::persistentDataPath() / "prefs.sqlite");
+}
+
+Engine::~Engine() {
+  Shutdown();
+  g_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+  if (!g_engine) throw InvalidOperationException("The engine is not running");
+  return *g_engine;
+}
+Engine* Engine::Instance() { return g_engine; }
+
+const EngineConfig& Engine::config() const { return impl_->config; }
+const Project& Engine::project() const { return impl_->project; }
+Engine::Phase Engine::phase() const { return impl_->phase; }
+bool Engine::quitRequested() const { return impl_->quit; }
+void Engine::RequestQuit() { impl_->quit = true; }
+
+std::vector<Subsystem*> Engine::subsystems() const {
+  std::vector<Subsystem*> out;
+  for (const auto& s : impl_->subsystems) out.push_back(s.get());
+  return out;
+}
+
+void Engine::AddSubsystem(std::unique_ptr<Subsystem> s) {
+  Subsystem* raw = s.get();
+  impl_->subsystems.push_back(std::move(s));
+  if (impl_->booted) raw->Boot(*this);
+}
+
+void Engine::Boot(bool loadFirstScene) {
+  if (impl_->booted) return;
+  auto factories = SubsystemFactories();
+  std::stable_sort(factories.begin(), factories.end(),
+                   [](const SubsystemFactory& a, const SubsystemFactory& b) { return a.priority < b.priority; });
+  for (const auto& f : factories) impl_->subsystems.push_back(f.make());
+  impl_->booted = true;
+  for (auto& s : impl_->subsystems) s->Boot(*this);
+  if (loadFirstScene && !impl_->project.firstScene.empty()) {
+    // The first scene is switched to before any frame, the same way later ones are between frames.
+    SceneManager::LoadScene(impl_->project.firstScene);
+    impl_->phase = Phase::Switch;
+    impl_->ProcessLoads(*this);
+    impl_->phase = Phase::Idle;
+  }
+}
+
+namespace {
+
+void SwitchScene(Engine& e, Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<ContentProblem> problems) {
+  if (doc.is_null()) {
+    for (const auto& pr : problems) Log::Error(pr.ToString());
+    Log::Error("Scene '" + p.name + "' couldn't be loaded.");
+    SceneSwitcher::Finish(*p.op, true);
+    return;
+  }
+  // The old scene goes first: its OnDestroy hooks run before anything of the new scene exists.
+  Scene* old = impl.active.get();
+  std::vector<Transform*> roots = old->roots();
+  for (Transform* t : roots)
+    if (t->sceneObject().alive()) e.DestroyNow(t->sceneObject());
+  for (auto& s : impl.subsystems) Guarded([&] { s->SceneUnloaded(); });
+  Resources::UnloadUnused();
+  impl.deadScenes.push_back(std::move(impl.active));
+  impl.active = std::make_unique<Scene>(p.name);
+
+  SceneLoader::Options options;
+  options.scene = impl.active.get();
+  SceneLoader::Build(doc.contains("objects") ? doc["objects"] : Json::array(), "scenes/" + p.name + ".json", options,
+                     problems);
+  for (const auto& pr : problems) Log::Error(pr.ToString());
+  SceneSwitcher::Finish(*p.op, false);
+  impl.sceneLoaded.Raise(p.name);
+}
+
+}  // namespace
+
+void Engine::Impl::ProcessLoads(Engine& e) {
+  while (!pendingLoads.empty()) {
+    PendingLoad& p = pendingLoads.front();
+    if (p.async && p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+    PendingLoad load = std::move(p);
+    pendingLoads.pop_front();
+    std::pair<Json, std::vector<ContentProblem>> parsed;
+    if (load.async) parsed = load.parsed.get();
+    else parsed.first = SceneLoader::ReadSceneFile(load.name, parsed.second);
+    SwitchScene(e, *this, load, std::move(parsed.first), std::move(parsed.second));
+    FlushDestroys(e);
+  }
+}
+
+void Engine::Frame(double dt) {
+  Impl& m = *impl_;
+  if (m.shutDown) return;
+  auto& t = Time::s_;
+  const double scaled = std::min(dt, Time::kMaxDelta) * t.timeScale;
+  t.frame += 1;
+  t.unscaledDelta = dt;
+  t.delta = scaled;
+  t.time += scaled;
+  t.unscaledTime += dt;
+
+  m.phase = Phase::Input;
+  for (auto& s : m.subsystems) Guarded([&] { s->PollInput(); });
+
+  m.phase = Phase::Fixed;
+  t.fixedAccumulator += scaled;
+  int steps = 0;
+  while (t.fixedAccumulator >= t.fixedDelta && steps < 8) {
+    t.fixedAccumulator -= t.fixedDelta;
+    t.fixedTime += t.fixedDelta;
+    ++steps;
+    m.ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    for (auto& s : m.subsystems) Guarded([&] { s->FixedStep(static_cast<float>(t.fixedDelta)); });
+  }
+  if (steps == 8) t.fixedAccumulator = 0;
+
+  m.phase = Phase::Canvas;
+  for (auto& s : m.subsystems) Guarded([&] { s->CanvasInput(); });
+
+  m.phase = Phase::Start;
+  m.RunStarts();
+
+  m.phase = Phase::Update;
+  m.ForEachRunning([](Component& c) { c.Update(); });
+
+  m.phase = Phase::Routines;
+  m.ResumeRoutines(Phase::Routines);
+  m.RunInvokes();
+
+  m.phase = Phase::Tweens;
+  for (auto& s : m.subsystems) Guarded([&] { s->Tweens(); });
+
+  m.phase = Phase::Late;
+  m.ForEachRunning([](Component& c) { c.LateUpdate(); });
+  m.FlushDestroys(*this);
+
+  m.phase = Phase::Render;
+  for (auto& s : m.subsystems) Guarded([&] { s->Render(); });
+
+  m.phase = Phase::EndOfFrame;
+  m.ResumeRoutines(Phase::EndOfFrame);
+
+  m.phase = Phase::Switch;
+  m.FlushDestroys(*this);
+  m.ProcessLoads(*this);
+  for (auto& s : m.subsystems) Guarded([&] { s->EndFrame(static_cast<float>(dt)); });
+  if (m.quit && !m.quitRaised) {
+    m.quitRaised = true;
+    Guarded([] { Application::quitting().Raise(); });
+  }
+  m.phase = Phase::Idle;
+  m.FreeDead();
+}
+
+int Engine::Run(long maxFrames) {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  const auto target = std::chrono::duration<double>(impl_->config.frameDelta);
+  for (long n = 0; !impl_->quit && (maxFrames < 0 || n < maxFrames); ++n) {
+    double dt = impl_->config.frameDelta;
+    if (!impl_->config.fixedFrames) {
+      auto now = clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      if (n == 0) dt = impl_->config.frameDelta;
+    }
+    const auto frameStart = clock::now();
+    Frame(dt);
+    if (!impl_->config.fixedFrames) {
+      const auto spent = clock::now() - frameStart;
+      if (spent < target) std::this_thread::sleep_for(target - spent);
+    }
+  }
+  return 0;
+}
+
+void Engine::Shutdown() {
+  Impl& m = *impl_;
+  if (m.shutDown) return;
+  if (!m.quitRaised) {
+    m.quitRaised = true;
+    Guarded([] { Application::quitting().Raise(); });
+  }
+  m.phase = Phase::Switch;
+  for (Scene* s : {m.active.get(), m.persistent.get()}) {
+    std::vector<Transform*> roots = s->roots();
+    for (Transform* t : roots)
+      if (t->sceneObject().alive()) DestroyNow(t->sceneObject());
+  }
+  m.routines.clear();
+  m.invokes.clear();
+  for (auto it = m.subsystems.rbegin(); it != m.subsystems.rend(); ++it) Guarded([&] { (*it)->Shutdown(); });
+  m.subsystems.clear();
+  m.FreeDead();
+  m.objects.clear();
+  Resources::UnloadUnused();
+  Guarded([] { Prefs::Save(); });
+  Prefs::Close();
+  m.shutDown = true;
+  m.phase = Phase::Idle;
+}
+
+Scene* Engine::activeScene() const { return impl_->active.get(); }
+Scene& Engine::persistentScene() const { return *impl_->persistent; }
+
+std::vector<SceneObject*> Engine::AllObjects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : impl_->objects)
+    if (o->alive()) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* Engine::NewObject(std::string name, Scene* scene, Transform* parent, bool building) {
+  if (parent) scene = parent->sceneObject().scene();
+  if (!scene) scene = impl_->active.get();
+  auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene));
+  SceneObject* raw = obj.get();
+  raw->building_ = building;
+  raw->slot_ = impl_->objects.size();
+  impl_->objects.push_back(std::move(obj));
+  if (parent) {
+    raw->transform_.parent_ = parent;
+    parent->children_.push_back(&raw->transform_);
+  } else {
+    scene->mutableRoots().push_back(&raw->transform_);
+  }
+  return raw;
+}
+
+void Engine::Registered(Component& c) {
+  c.seq_ = ++impl_->nextSeq;
+  auto& list = impl_->components;
+  const int order = c.type().executionOrder;
+  auto it = std::upper_bound(list.begin(), list.end(), order,
+                             [](int o, Component* x) { return o < x->type().executionOrder; });
+  list.insert(it, &c);
+}
+
+void Engine::Activate(SceneObject& o) {
+  if (!o.alive() || !o.activeInHierarchy() || o.destroying_) return;
+  for (size_t i = 0; i < o.components_.size() && o.alive(); ++i) {
+    Component* c = o.components_[i].get();
+    Ref<Component> ref(c);
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Guarded([&] { c->Awake(); });
+      if (!ref) continue;
+    }
+    if (c->enabled_ && !c->enableCalled_ && o.activeInHierarchy()) EnableComponent(*c);
+  }
+  if (!o.alive()) return;
+  std::vector<Transform*> kids = o.transform_.children_;
+  for (Transform* t : kids)
+    if (o.alive() && t->sceneObject().alive() && t->parent() == &o.transform_ && t->sceneObject().activeSelf_)
+      Activate(t->sceneObject());
+}
+
+void Engine::Deactivate(SceneObject& o) {
+  if (!o.alive()) return;
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    StopAllRoutines(*c);
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      Guarded([&] { c->OnDisable(); });
+    }
+  }
+  std::vector<Transform*> kids = o.transform_.children_;
+  for (Transform* t : kids)
+    if (t->sceneObject().alive() && t->sceneObject().activeSelf_) Deactivate(t->sceneObject());
+}
+
+void Engine::EnableComponent(Component& c) {
+  SceneObject& o = c.sceneObject();
+  if (!o.activeInHierarchy() || c.enableCalled_ || !c.enabled_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    Ref<Component> ref(&c);
+    Guarded([&] { c.Awake(); });
+    if (!ref) return;
+  }
+  c.enableCalled_ = true;
+  Ref<Component> ref(&c);
+  Guarded([&] { c.OnEnable(); });
+  if (ref && !c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    impl_->startQueue.emplace_back(&c);
+  }
+}
+
+void Engine::DisableComponent(Component& c) {
+  if (!c.enableCalled_) return;
+  c.enableCalled_ = false;
+  Guarded([&] { c.OnDisable(); });
+}
+
+void Engine::MarkDestroy(SceneObject& o, float delay) {
+  if (delay > 0) {
+    impl_->delayedDestroys.push_back({Ref<SceneObject>(&o), nullptr, Time::timeAsDouble() + delay});
+    return;
+  }
+  if (o.destroyPending_) return;
+  o.destroyPending_ = true;
+  impl_->destroyObjects.emplace_back(&o);
+}
+
+void Engine::MarkDestroy(Component& c, float delay) {
+  if (delay > 0) {
+    impl_->delayedDestroys.push_back({nullptr, Ref<Component>(&c), Time::timeAsDouble() + delay});
+    return;
+  }
+  if (c.destroyPending_) return;
+  c.destroyPending_ = true;
+  impl_->destroyComponents.emplace_back(&c);
+}
+
+namespace {
+void CollectTree(SceneObject& o, std::vector<SceneObject*>& out) {
+  out.push_back(&o);
+  for (SceneObject* c : o.children()) CollectTree(*c, out);
+}
+}  // namespace
+
+void Engine::DestroyNow(SceneObject& o) {
+  if (!o.alive() || o.destroying_) return;
+  std::vector<SceneObject*> tree;
+  CollectTree(o, tree);
+  for (SceneObject* x : tree) x->destroying_ = true;
+  for (SceneObject* x : tree)
+    for (size_t i = 0; i < x->components_.size(); ++i) {
+      Component* c = x->components_[i].get();
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        Guarded([&] { c->OnDisable(); });
+      }
+    }
+  for (SceneObject* x : tree)
+    for (size_t i = 0; i < x->components_.size(); ++i) {
+      Component* c = x->components_[i].get();
+      StopAllRoutines(*c);
+      CancelInvoke(*c);
+      if (c->awoken_) Guarded([&] { c->OnDestroy(); });
+    }
+  auto& siblings = o.SiblingList();
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
+  o.transform_.parent_ = nullptr;
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    SceneObject* x = *it;
+    for (auto& c : x->components_) {
+      c->MarkDestroyed();
+      impl_->deadComponents.push_back(std::move(c));
+    }
+    x->components_.clear();
+    x->MarkDestroyed();
+    // Swap-remove from the object table.
+    auto& objs = impl_->objects;
+    const size_t slot = x->slot_;
+    std::unique_ptr<SceneObject> owned = std::move(objs[slot]);
+    if (slot + 1 != objs.size()) {
+      objs[slot] = std::move(objs.back());
+      objs[slot]->slot_ = slot;
+    }
+    objs.pop_back();
+    impl_->deadObjects.push_back(std::move(owned));
+  }
+}
+
+void Engine::DestroyNow(Component& c) {
+  if (!c.alive()) return;
+  SceneObject& o = c.sceneObject();
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    Guarded([&] { c.OnDisable(); });
+  }
+  StopAllRoutines(c);
+  CancelInvoke(c);
+  if (c.awoken_ && c.alive()) Guarded([&] { c.OnDestroy(); });
+  if (!c.alive()) return;
+  for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
+    if (it->get() == &c) {
+      c.MarkDestroyed();
+      impl_->deadComponents.push_back(std::move(*it));
+      o.components_.erase(it);
+      return;
+    }
+  }
+}
+
+void Engine::MakePersistent(SceneObject& o) {
+  SceneObject& root = o.transform_.root()->sceneObject();
+  if (root.scene_ == impl_->persistent.get()) return;
+  auto& roots = root.SiblingList();
+  roots.erase(std::remove(roots.begin(), roots.end(), &root.transform_), roots.end());
+  root.SetSceneRecursive(impl_->persistent.get());
+  impl_->persistent->mutableRoots().push_back(&root.transform_);
+}
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
+  if (!r.valid()) return {};
+  if (!owner.alive() || !owner.sceneObject().activeInHierarchy()) {
+    Log::Warning("Coroutine couldn't be started because the the game object '" + owner.name() + "' is inactive!");
+    return {};
+  }
+  auto state = std::make_unique<RoutineState>();
+  state->id = ++impl_->nextRoutineId;
+  state->owner = Ref<Component>(&owner);
+  state->ownerRaw = &owner;
+  state->stack.push_back(std::make_shared<Routine>(std::move(r)));
+  RoutineState* raw = state.get();
+  impl_->routines.push_back(std::move(state));
+  impl_->Advance(*raw);
+  return raw->stopped ? RoutineHandle{} : RoutineHandle{raw->id};
+}
+
+void Engine::StopRoutine(RoutineHandle h) {
+  if (!h) return;
+  for (auto& s : impl_->routines)
+    if (s->id == h.id) s->stopped = true;
+}
+
+void Engine::StopAllRoutines(const Component& owner) {
+  for (auto& s : impl_->routines)
+    if (s->ownerRaw == &owner) s->stopped = true;
+}
+
+void Engine::Invoke(Component& owner, std::function<void()> fn, float delay, float interval) {
+  DelayedCall d;
+  d.id = ++impl_->nextInvokeId;
+  d.owner = Ref<Component>(&owner);
+  d.ownerRaw = &owner;
+  d.fn = std::move(fn);
+  d.due = Time::timeAsDouble() + std::max(0.0f, delay);
+  d.interval = interval;
+  d.setFrame = Time::frameCount();
+  impl_->invokes.push_back(std::move(d));
+}
+
+void Engine::CancelInvoke(const Component& owner) {
+  for (auto& d : impl_->invokes)
+    if (d.ownerRaw == &owner) d.cancelled = true;
+}
+
+bool Engine::IsInvoking(const Component& owner) const {
+  for (const auto& d : impl_->invokes)
+    if (d.ownerRaw == &owner && !d.cancelled) return true;
+  return false;
+}
+
+// ---- SceneManager ----
+
+void SceneManager::LoadScene(const std::string& name) {
+  Engine& e = Engine::Get();
+  PendingLoad p;
+  p.name = name;
+  p.op = std::make_shared<SceneLoadOperation>(name);
+  e.impl().pendingLoads.push_back(std::move(p));
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  Engine& e = Engine::Get();
+  PendingLoad p;
+  p.name = name;
+  p.async = true;
+  p.op = std::make_shared<SceneLoadOperation>(name);
+  p.parsed = std::async(std::launch::async, [name] {
+    std::vector<ContentProblem> problems;
+    Json doc = SceneLoader::ReadSceneFile(name, problems);
+    return std::make_pair(std::move(doc), std::move(problems));
+  });
+  auto op = p.op;
+  e.impl().pendingLoads.push_back(std::move(p));
+  return op;
+}
+
+Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
+std::string SceneManager::activeSceneName() {
+  Engine* e = Engine::Instance();
+  return e ? e->activeScene()->name() : std::string();
+}
+
+bool SceneManager::SceneExists(const std::string& name) {
+  std::vector<ContentProblem> ignored;
+  for (const auto& root : Paths::contentRoots()) {
+    auto file = Paths::SafeJoin(root / "scenes", name + ".json");
+    if (file && std::filesystem::is_regular_file(*file)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> SceneManager::AllSceneNames() {
+  std::vector<std::string> names;
+  for (const auto& root : Paths::contentRoots()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "scenes", ec))
+      if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+Event<const std::string&>& SceneManager::sceneLoaded() { return Engine::Get().impl().sceneLoaded; }
+
+}  // namespace engine

@@ -1,0 +1,425 @@
+#include "engine/core/scene_loader.h"
+
+#include <fstream>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/prefab.h"
+#include "engine/core/registry.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+
+namespace engine {
+
+namespace detail {
+// What building needs of an object's internals: attach without hooks, set flags without effects.
+struct ObjectAccess {
+  static void SetBuilding(SceneObject& o, bool on) { o.building_ = on; }
+  static void SetActiveSelf(SceneObject& o, bool on) { o.activeSelf_ = on; }
+  static Component* Attach(SceneObject& o, std::unique_ptr<Component> c, const ComponentType& t) {
+    return o.Attach(std::move(c), t);
+  }
+};
+}  // namespace detail
+using detail::ObjectAccess;
+
+std::string ContentProblem::ToString() const {
+  std::string s = file;
+  if (!object.empty()) s += ": object \"" + object + "\"";
+  if (!component.empty()) s += ", component " + component;
+  if (!field.empty()) s += ", field \"" + field + "\"";
+  return s + ": " + message;
+}
+
+namespace {
+
+class BuildContext final : public LoadContext {
+ public:
+  BuildContext(std::string file, std::vector<ContentProblem>& problems, bool check)
+      : file_(std::move(file)), problems_(problems), check_(check) {}
+
+  void Problem(const std::string& message) override { problems_.push_back({file_, object, component, field, message}); }
+  bool checkOnly() const override { return check_; }
+
+  SceneObject* ResolveObject(const std::string& ref) override {
+    if (ref.empty() || ref[0] != '@') {
+      Problem("expected a reference starting with '@', got \"" + ref + "\"");
+      return nullptr;
+    }
+    const std::string path = ref.substr(1, ref.find('#') == std::string::npos ? std::string::npos : ref.find('#') - 1);
+    SceneObject* o = FindPath(path);
+    if (!o) Problem("broken reference \"" + ref + "\": no such object in this file");
+    return o;
+  }
+
+  Component* ResolveComponent(const std::string& ref, const ComponentType& wanted) override {
+    SceneObject* o = ResolveObject(ref);
+    if (!o) return nullptr;
+    const size_t hash = ref.find('#');
+    const ComponentType* named = &wanted;
+    if (hash != std::string::npos) {
+      named = ComponentRegistry::Get().Find(ref.substr(hash + 1));
+      if (!named) {
+        Problem("broken reference \"" + ref + "\": unknown component type");
+        return nullptr;
+      }
+    }
+    for (const auto& c : o->components())
+      if (c->type().IsA(*named) && c->type().IsA(wanted)) return c.get();
+    Problem("broken reference \"" + ref + "\": the object has no " + named->name);
+    return nullptr;
+  }
+
+  SceneObject* FindPath(const std::string& path) const {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (SceneObject* r : roots) {
+      if (!r->alive() || r->name() != first) continue;
+      if (slash == std::string::npos) return r;
+      if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->sceneObject();
+    }
+    return nullptr;
+  }
+
+  std::vector<SceneObject*> roots;
+  std::string object, component, field;
+
+ private:
+  std::string file_;
+  std::vector<ContentProblem>& problems_;
+  bool check_;
+};
+
+struct PendingFields {
+  Component* component;
+  const Json* json;
+  std::string objectPath;
+};
+
+class Builder {
+ public:
+  Builder(BuildContext& ctx, const SceneLoader::Options& opts) : ctx_(ctx), opts_(opts) {}
+
+  SceneObject* BuildObject(const Json& j, Transform* parent) {
+    if (!j.is_object()) {
+      ctx_.object.clear();
+      ctx_.Problem("an object must be a JSON object");
+      return nullptr;
+    }
+    ctx_.object = j.value("name", std::string("?"));
+    ctx_.component.clear();
+    ctx_.field.clear();
+    if (j.contains("parent") && !parent) {
+      if (!j["parent"].is_string()) {
+        ctx_.Problem("\"parent\" must be a path");
+      } else if (SceneObject* p = ctx_.FindPath(j["parent"].get<std::string>())) {
+        parent = &p->transform();
+      } else {
+        ctx_.Problem("broken parent \"" + j["parent"].get<std::string>() + "\" (parents are listed before children)");
+      }
+    }
+    SceneObject* obj = j.contains("prefab") ? BuildPrefabInstance(j, parent) : BuildPlain(j, parent);
+    if (!obj) return nullptr;
+    ApplyTransform(j, *obj);
+    if (j.contains("children")) {
+      if (!j["children"].is_array()) ctx_.Problem("\"children\" must be a list");
+      else
+        for (const auto& child : j["children"]) BuildObject(child, &obj->transform());
+    }
+    return obj;
+  }
+
+  void ReadFields() {
+    for (const auto& p : pending_) {
+      Component* c = p.component;
+      if (!c->alive()) continue;
+      ctx_.object = p.objectPath;
+      ctx_.component = c->type().name;
+      for (const auto& [key, value] : p.json->items()) {
+        if (key == "type") continue;
+        ctx_.field = key;
+        if (key == "enabled") {
+          if (value.is_boolean()) c->SetEnabled(value.get<bool>());
+          else ctx_.Problem("expected true or false");
+          continue;
+        }
+        const ComponentType* owner = nullptr;
+        const FieldInfo* f = c->type().FindField(key, &owner);
+        if (!f) {
+          ctx_.Problem("unknown field");
+          continue;
+        }
+        try {
+          f->read(owner->self(*c), value, ctx_);
+        } catch (const std::exception& e) {
+          ctx_.Problem(std::string("cannot be read: ") + e.what());
+        }
+      }
+      ctx_.field.clear();
+    }
+  }
+
+  std::vector<SceneObject*> created;
+
+ private:
+  SceneObject* BuildPlain(const Json& j, Transform* parent) {
+    static const char* const known[] = {"name", "tag", "active", "pos", "rot", "scale", "parent", "children", "components"};
+    for (const auto& [key, _] : j.items()) {
+      bool ok = false;
+      for (const char* k : known) ok = ok || key == k;
+      if (!ok) ctx_.Problem("unknown key \"" + key + "\"");
+    }
+    SceneObject* obj = Engine::Get().NewObject(j.value("name", std::string("Object")), opts_.scene, parent, true);
+    created.push_back(obj);
+    if (!parent) ctx_.roots.push_back(obj);
+    const std::string path = obj->path();
+    ctx_.object = path;
+    if (j.contains("components")) {
+      if (!j["components"].is_array()) {
+        ctx_.Problem("\"components\" must be a list");
+        return obj;
+      }
+      for (const auto& cj : j["components"]) {
+        ctx_.component.clear();
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+          ctx_.Problem("a component needs a \"type\"");
+          continue;
+        }
+        const std::string typeName = cj["type"].get<std::string>();
+        const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+        if (!type) {
+          ctx_.component = typeName;
+          ctx_.Problem("unknown component type \"" + typeName + "\"");
+          continue;
+        }
+        if (!type->create) {
+          ctx_.component = typeName;
+          ctx_.Problem("component type \"" + typeName + "\" is abstract");
+          continue;
+        }
+        Component* c = ObjectAccess::Attach(*obj, type->create(), *type);
+        if (c) pending_.push_back({c, &cj, path});
+      }
+    }
+    return obj;
+  }
+
+  SceneObject* BuildPrefabInstance(const Json& j, Transform* parent) {
+    if (!j["prefab"].is_string()) {
+      ctx_.Problem("\"prefab\" must be a template name");
+      return nullptr;
+    }
+    const std::string name = j["prefab"].get<std::string>();
+    auto prefab = Resources::Load<Prefab>(name);
+    if (!prefab) {
+      ctx_.Problem("missing template \"" + name + "\"");
+      return nullptr;
+    }
+    std::vector<ContentProblem> nested;
+    SceneLoader::Options o;
+    o.scene = opts_.scene;
+    o.parent = parent;
+    o.checkOnly = false;  // built for real so that this file's references into it resolve
+    o.activate = false;
+    auto roots = SceneLoader::Build(prefab->root, prefab->file, o, nested);
+    for (auto& p : nested) ctx_.Problem("in template \"" + name + "\": " + p.ToString());
+    if (roots.empty()) return nullptr;
+    SceneObject* obj = roots.front();
+    ObjectAccess::SetBuilding(*obj, true);
+    created.push_back(obj);
+    if (j.contains("name") && j["name"].is_string()) obj->SetName(j["name"].get<std::string>());
+    if (!parent) ctx_.roots.push_back(obj);
+    return obj;
+  }
+
+  void ApplyTransform(const Json& j, SceneObject& obj) {
+    ctx_.field.clear();
+    Transform& t = obj.transform();
+    if (j.contains("tag")) {
+      if (j["tag"].is_string()) obj.SetTag(j["tag"].get<std::string>());
+      else ctx_.Problem("\"tag\" must be a text");
+    }
+    if (j.contains("active")) {
+      if (j["active"].is_boolean()) ObjectAccess::SetActiveSelf(obj, j["active"].get<bool>());
+      else ctx_.Problem("\"active\" must be true or false");
+    }
+    if (j.contains("pos")) {
+      Vec3 p = t.localPosition();
+      ctx_.field = "pos";
+      FieldCodec<Vec3>::Read(j["pos"], p, ctx_);
+      t.SetLocalPosition(p);
+    }
+    if (j.contains("rot")) {
+      float r = t.localRotation();
+      ctx_.field = "rot";
+      FieldCodec<float>::Read(j["rot"], r, ctx_);
+      t.SetLocalRotation(r);
+    }
+    if (j.contains("scale")) {
+      Vec3 s = t.localScale();
+      ctx_.field = "scale";
+      if (j["scale"].is_number()) s = Vec3{j["scale"].get<float>(), j["scale"].get<float>(), 1};
+      else FieldCodec<Vec3>::Read(j["scale"], s, ctx_);
+      t.SetLocalScale(s);
+    }
+    ctx_.field.clear();
+  }
+
+  BuildContext& ctx_;
+  const SceneLoader::Options& opts_;
+  std::vector<PendingFields> pending_;
+};
+
+class TreeCloner final : public CloneContext {
+ public:
+  SceneObject* Map(SceneObject* o) override {
+    auto it = objects_.find(o);
+    return it == objects_.end() ? o : it->second;
+  }
+  Component* Map(Component* c) override {
+    auto it = components_.find(c);
+    return it == components_.end() ? c : it->second;
+  }
+
+  SceneObject* Copy(SceneObject& src, Scene* scene, Transform* parent) {
+    SceneObject* dst = Engine::Get().NewObject(src.name(), scene, parent, true);
+    created.push_back(dst);
+    objects_[&src] = dst;
+    dst->SetTag(src.tag());
+    ObjectAccess::SetActiveSelf(*dst, src.activeSelf());
+    dst->transform().SetLocalPosition(src.transform().localPosition());
+    dst->transform().SetLocalRotation(src.transform().localRotation());
+    dst->transform().SetLocalScale(src.transform().localScale());
+    for (const auto& c : src.components()) {
+      if (!c->alive()) continue;
+      const ComponentType& type = c->type();
+      if (!type.create) {
+        Log::Warning("Component " + type.name + " on " + src.name() + " is not registered and is not copied");
+        continue;
+      }
+      Component* nc = ObjectAccess::Attach(*dst, type.create(), type);
+      if (!nc) continue;
+      nc->SetEnabled(c->enabled());
+      components_[c.get()] = nc;
+      pairs_.emplace_back(c.get(), nc);
+    }
+    for (SceneObject* child : src.children()) Copy(*child, scene, &dst->transform());
+    return dst;
+  }
+
+  void CopyFields() {
+    for (auto [src, dst] : pairs_)
+      for (const ComponentType* t = &src->type(); t; t = t->Base()) {
+        if (!t->self) continue;
+        for (const auto& f : t->fields) Guarded([&] { f.clone(t->self(*src), t->self(*dst), *this); });
+      }
+  }
+
+  std::vector<SceneObject*> created;
+
+ private:
+  std::unordered_map<SceneObject*, SceneObject*> objects_;
+  std::unordered_map<Component*, Component*> components_;
+  std::vector<std::pair<Component*, Component*>> pairs_;
+};
+
+}  // namespace
+
+std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::string& file, const Options& options,
+                                             std::vector<ContentProblem>& problems) {
+  BuildContext ctx(file, problems, options.checkOnly);
+  Builder builder(ctx, options);
+  if (objects.is_array()) {
+    for (const auto& j : objects) builder.BuildObject(j, options.parent);
+  } else {
+    builder.BuildObject(objects, options.parent);
+  }
+  builder.ReadFields();
+  std::vector<SceneObject*> roots = ctx.roots;
+  if (options.parent) {
+    roots.clear();
+    for (SceneObject* o : builder.created)
+      if (o->transform().parent() == options.parent) roots.push_back(o);
+  }
+  if (!options.rootSuffix.empty())
+    for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
+  for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);
+  if (options.checkOnly) {
+    for (SceneObject* r : roots) Engine::Get().DestroyNow(*r);
+    return {};
+  }
+  if (options.beforeActivate)
+    for (SceneObject* r : roots) Guarded([&] { options.beforeActivate(*r); });
+  if (options.activate)
+    for (SceneObject* r : roots) Engine::Get().Activate(*r);
+  return roots;
+}
+
+SceneObject* SceneLoader::Clone(SceneObject& original, Scene* scene, Transform* parent,
+                                const std::function<void(SceneObject&)>& beforeActivate) {
+  TreeCloner cloner;
+  SceneObject* root = cloner.Copy(original, scene, parent);
+  root->SetName(original.name() + "(Clone)");
+  cloner.CopyFields();
+  for (SceneObject* o : cloner.created) ObjectAccess::SetBuilding(*o, false);
+  if (beforeActivate) Guarded([&] { beforeActivate(*root); });
+  Engine::Get().Activate(*root);
+  return root;
+}
+
+Json SceneLoader::ReadSceneFile(const std::string& sceneName, std::vector<ContentProblem>& problems) {
+  for (const auto& root : Paths::contentRoots()) {
+    auto file = Paths::SafeJoin(root / "scenes", sceneName + ".json");
+    if (!file || !std::filesystem::is_regular_file(*file)) continue;
+    std::ifstream in(*file);
+    Json doc = Json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+      problems.push_back({"scenes/" + sceneName + ".json", "", "", "", "is not a valid scene file (JSON object expected)"});
+      return nullptr;
+    }
+    return doc;
+  }
+  problems.push_back({"scenes/" + sceneName + ".json", "", "", "", "no scene of this name"});
+  return nullptr;
+}
+
+std::vector<ContentProblem> SceneLoader::CheckContent() {
+  std::vector<ContentProblem> problems;
+  const Project& project = Engine::Get().project();
+  if (project.firstScene.empty() || !SceneManager::SceneExists(project.firstScene))
+    problems.push_back({"project.json", "", "", "firstScene", "no scene named \"" + project.firstScene + "\""});
+  for (const std::string& name : SceneManager::AllSceneNames()) {
+    Json doc = ReadSceneFile(name, problems);
+    if (doc.is_null()) continue;
+    Scene scene("check:" + name);
+    Options o;
+    o.scene = &scene;
+    o.checkOnly = true;
+    Build(doc.contains("objects") ? doc["objects"] : Json::array(), "scenes/" + name + ".json", o, problems);
+  }
+  for (const auto& root : Paths::contentRoots()) {
+    std::error_code ec;
+    const auto dir = root / "prefabs";
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (it->path().extension() != ".json") continue;
+      auto prefab = AssetTraits<Prefab>::Load(it->path());
+      const std::string label = "prefabs/" + std::filesystem::relative(it->path(), dir).string();
+      if (!prefab) {
+        problems.push_back({label, "", "", "", "is not a valid template file"});
+        continue;
+      }
+      Scene scene("check:" + label);
+      Options o;
+      o.scene = &scene;
+      o.checkOnly = true;
+      Build(prefab->root, label, o, problems);
+    }
+  }
+  return problems;
+}
+
+}  // namespace engine

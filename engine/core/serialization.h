@@ -1,0 +1,205 @@
+#pragma once
+// How field values are read from scene and template files, and copied when a live object is cloned.
+// FieldCodec<T> has Read(json, value, context) and Clone(source, target, context); the scene loader
+// supplies the contexts, which resolve references and collect problems with file, object and field.
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class SceneObject;
+class Component;
+struct ComponentType;
+
+// What a codec needs while reading: references inside the same file, and a place to report problems.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  // Reports a problem with the current file, object, component and field.
+  virtual void Problem(const std::string& message) = 0;
+  // "@Root/Child" inside the same file; null (and a reported problem) when it does not exist.
+  virtual SceneObject* ResolveObject(const std::string& ref) = 0;
+  // "@Root/Child#Type" or "@Root/Child" (first component of the wanted type).
+  virtual Component* ResolveComponent(const std::string& ref, const ComponentType& wanted) = 0;
+  // In a content check, assets are looked up but not loaded and nothing runs.
+  virtual bool checkOnly() const = 0;
+};
+
+// Maps objects and components of a cloned tree to their copies; anything outside the tree maps to itself.
+class CloneContext {
+ public:
+  virtual ~CloneContext() = default;
+  virtual SceneObject* Map(SceneObject* o) = 0;
+  virtual Component* Map(Component* c) = 0;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+// Enumerations name their values for scene files: ENGINE_ENUM(E, {"A", E::A}, {"B", E::B}).
+template <class E>
+struct EnumInfo;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumInfo<E>::Values(); };
+
+template <NamedEnum E>
+const char* EnumName(E value) {
+  for (const auto& [name, v] : EnumInfo<E>::Values())
+    if (v == value) return name;
+  return nullptr;
+}
+template <NamedEnum E>
+bool EnumParse(std::string_view name, E& out) {
+  for (const auto& [n, v] : EnumInfo<E>::Values())
+    if (name == n) {
+      out = v;
+      return true;
+    }
+  return false;
+}
+
+// Plain records (not components) with named fields: static void Describe(engine::Fields<S>&).
+template <class T>
+class Fields;
+
+template <class S>
+concept DescribedStruct = std::is_class_v<S> && requires(Fields<S>& f) { S::Describe(f); };
+
+// ---- codecs for plain values ----
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
+  static void Read(const Json& j, T& v, LoadContext& ctx) {
+    if (j.is_boolean()) v = j.get<bool>();
+    else if (j.is_number_integer()) v = j.get<int>() != 0;
+    else ctx.Problem("expected true or false");
+  }
+  static void Clone(const T& s, T& d, CloneContext&) { d = s; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static void Read(const Json& j, T& v, LoadContext& ctx) {
+    if (!j.is_number()) {
+      ctx.Problem("expected a number");
+      return;
+    }
+    if constexpr (std::is_integral_v<T>) {
+      if (!j.is_number_integer()) {
+        ctx.Problem("expected a whole number");
+        return;
+      }
+    }
+    v = j.get<T>();
+  }
+  static void Clone(const T& s, T& d, CloneContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void Read(const Json& j, std::string& v, LoadContext& ctx) {
+    if (j.is_string()) v = j.get<std::string>();
+    else ctx.Problem("expected a text");
+  }
+  static void Clone(const std::string& s, std::string& d, CloneContext&) { d = s; }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void Read(const Json& j, E& v, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+      v = static_cast<E>(j.get<std::int64_t>());
+      return;
+    }
+    if constexpr (NamedEnum<E>) {
+      if (j.is_string() && EnumParse(j.get<std::string>(), v)) return;
+      std::string names;
+      for (const auto& [n, _] : EnumInfo<E>::Values()) names += (names.empty() ? "" : ", ") + std::string(n);
+      ctx.Problem("expected one of " + names);
+    } else {
+      ctx.Problem("expected a number");
+    }
+  }
+  static void Clone(const E& s, E& d, CloneContext&) { d = s; }
+};
+
+namespace detail {
+bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const char* const* names, LoadContext& ctx);
+}
+
+template <>
+struct FieldCodec<Vec2> {
+  static void Read(const Json& j, Vec2& v, LoadContext& ctx) {
+    static const char* const names[] = {"x", "y"};
+    float f[2] = {v.x, v.y};
+    if (detail::ReadFloats(j, f, 2, 2, names, ctx)) v = {f[0], f[1]};
+  }
+  static void Clone(const Vec2& s, Vec2& d, CloneContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static void Read(const Json& j, Vec3& v, LoadContext& ctx) {
+    static const char* const names[] = {"x", "y", "z"};
+    float f[3] = {v.x, v.y, v.z};
+    if (detail::ReadFloats(j, f, 2, 3, names, ctx)) v = {f[0], f[1], f[2]};
+  }
+  static void Clone(const Vec3& s, Vec3& d, CloneContext&) { d = s; }
+};
+
+// Colours: [r, g, b, a?] in 0..1, {"r":..}, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+  static void Read(const Json& j, Color& v, LoadContext& ctx);
+  static void Clone(const Color& s, Color& d, CloneContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<Rect> {
+  static void Read(const Json& j, Rect& v, LoadContext& ctx) {
+    static const char* const names[] = {"x", "y", "width", "height"};
+    float f[4] = {v.x, v.y, v.width, v.height};
+    if (detail::ReadFloats(j, f, 4, 4, names, ctx)) v = {f[0], f[1], f[2], f[3]};
+  }
+  static void Clone(const Rect& s, Rect& d, CloneContext&) { d = s; }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
+    if (!j.is_array()) {
+      ctx.Problem("expected a list");
+      return;
+    }
+    v.clear();
+    v.reserve(j.size());
+    for (const auto& item : j) {
+      T value{};
+      FieldCodec<T>::Read(item, value, ctx);
+      v.push_back(std::move(value));
+    }
+  }
+  static void Clone(const std::vector<T>& s, std::vector<T>& d, CloneContext& ctx) {
+    d.clear();
+    d.reserve(s.size());
+    for (const auto& item : s) {
+      T value{};
+      FieldCodec<T>::Clone(item, value, ctx);
+      d.push_back(std::move(value));
+    }
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+// Process-wide objects register how to reset themselves, so that each test starts from nothing.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Singletons {
+ public:
+  static void Register(const std::string& name, std::function<void()> reset);
+  static void ResetAll();
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// Boots the engine headless for a test: a temporary data folder, fixed frame steps, virtual audio,
+// recorded log messages and web addresses. Nobody sleeps: Step and Advance move game time exactly.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine::testing {
+
+struct LogEntry {
+  std::string message;
+  LogType type;
+};
+
+class Harness {
+ public:
+  struct Options {
+    // The content folder; empty: the small fixture content of the tests.
+    std::filesystem::path content;
+    std::vector<std::filesystem::path> overlays;
+    // Empty: a fresh temporary folder, kept across Restart() and removed at the end.
+    std::filesystem::path dataDir;
+    bool loadFirstScene = false;
+    double frameDelta = 1.0 / 60.0;
+    std::vector<std::string> args;
+  };
+
+  Harness();
+  explicit Harness(Options options);
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // The product's content with its generated media, and the tests' fixture content.
+  static Options ProductContent();
+  static std::filesystem::path FixtureContent();
+  static std::filesystem::path SourceDir();
+
+  Engine& engine() { return *engine_; }
+  void Step(int frames = 1);
+  // Steps whole frames until at least `seconds` of game time have passed.
+  void Advance(double seconds);
+  // Steps until the condition holds (checked before each frame); false when maxFrames ran out.
+  bool StepUntil(const std::function<bool()>& condition, int maxFrames = 600);
+  // Asks for the scene and steps until it is active.
+  void LoadScene(const std::string& name);
+  SceneObject* Create(const std::string& name);
+  // Shuts the engine down and boots a new one on the same data folder (a restart of the app).
+  void Restart();
+  // Writes a PNG of the current frame; false when nothing draws.
+  bool Screenshot(const std::filesystem::path& file);
+
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& userRoot() const { return root_; }
+  const std::vector<LogEntry>& logs() const { return logs_; }
+  void ClearLogs() { logs_.clear(); }
+  // Messages that contain the text (of the kind, when one is given).
+  int CountLogs(const std::string& contains, int type = -1) const;
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+
+ private:
+  void BootEngine();
+
+  Options options_;
+  std::filesystem::path root_;
+  std::filesystem::path dataDir_;
+  std::unique_ptr<Engine> engine_;
+  std::vector<LogEntry> logs_;
+  std::vector<std::string> urls_;
+  Log::Token logToken_ = 0;
+};
+
+}  // namespace engine::testing
