@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
 
 namespace KivUtils::Interface {
@@ -12,7 +13,7 @@ void LoadingScreen::Awake() { engine::DontDestroyOnLoad(&sceneObject()); }
 void LoadingScreen::OnDestroy() { CleanupTweens(); }
 
 void LoadingScreen::startFadeIn() {
-  // Pointer capture of the scene being left goes off here once the pointer processor exists.
+  Events::MouseEventProccessor::Instance()->setCaptureEvents(false);
   SetColor(1, 1, 1, 1);
 }
 
@@ -26,8 +27,10 @@ void LoadingScreen::FadeComplete(bool toOpaqueWhite) {
     fadeDone_.Raise(this, 1);
     return;
   }
-  // Pointer capture of the new scene comes back on here (unless it is "Interface" or films are
-  // stored offline) once the pointer processor and the settings exist.
+  // Offline film storage (a setting) also keeps capture off once the settings are wired in.
+  const bool offlineVideoStorage = false;
+  if (engine::SceneManager::activeSceneName() != "Interface" && !offlineVideoStorage)
+    Events::MouseEventProccessor::Instance()->setCaptureEvents(true);
   fadeDone_.Raise(this, 0);
   engine::Destroy(&sceneObject());
 }
