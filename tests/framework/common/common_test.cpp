@@ -8,6 +8,7 @@
 #include "framework/common/duplicate_safe_component.h"
 #include "framework/common/extensions.h"
 #include "framework/common/kiv_cam.h"
+#include "engine/render/sprite_renderer.h"
 #include "framework/common/multi_dimensional_array.h"
 #include "framework/common/string_utils.h"
 #include "framework/common/thread_tracker/main_thread_tracker.h"
@@ -148,6 +149,12 @@ TEST(Extensions, LookAtAndCoordinates) {
   c->transform().SetParent(&o->transform());
   EXPECT_EQ(TransformExtension::GetChildrenAsSceneObjects(o->transform()), std::vector<SceneObject*>{c});
   EXPECT_TRUE(KivUtils::Common::ThreadTracker::MainThreadTracker::IsMainThread());
+
+  auto* top = o->AddComponent<SpriteRenderer>();
+  auto* below = c->AddComponent<SpriteRenderer>();
+  c->SetActive(false);
+  SpriteRendererExtension::SetColorWithChildren(*top, Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(below->color, Color(1, 0, 0, 0.5f));
 }
 
 TEST(MultiDimensionalArrays, RowsHaveSlotsAndEnumerateInOrder) {
