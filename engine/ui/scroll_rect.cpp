@@ -121,7 +121,7 @@ void ScrollRect::OnEndDrag(const PointerEventData&) {}
 void ScrollRect::OnScroll(const PointerEventData& e) {
   Vec2 d{e.scrollDelta.x, -e.scrollDelta.y};
   if (vertical && !horizontal) d = {0, d.y != 0 ? d.y : d.x};
-  Move(d * scrollSensitivity * -1);
+  Move(d * scrollSensitivity);
 }
 
 void ScrollRect::Describe(Fields<ScrollRect>& f) {
