@@ -28,7 +28,7 @@ void TextMesh::Draw(DrawContext& ctx) {
 
 void TextMesh::Describe(Fields<TextMesh>& f) {
   TextStyle::DescribeText(f);
-  f.Field("color", &TextMesh::color).Field("rectSize", &TextMesh::rectSize).Field("pivot", &TextMesh::pivot);
+  f.Method("SetText", &TextStyle::SetText).Field("color", &TextMesh::color).Field("rectSize", &TextMesh::rectSize).Field("pivot", &TextMesh::pivot);
 }
 
 }  // namespace engine

@@ -66,7 +66,7 @@ void Button::Press() {
   onClick.Invoke();
 }
 
-void Button::Describe(Fields<Button>& f) { f.Field("onClick", &Button::onClick); }
+void Button::Describe(Fields<Button>& f) { f.Field("onClick", &Button::onClick).Method("Press", &Button::Press); }
 
 // ---- Toggle ----
 
@@ -95,7 +95,8 @@ void Toggle::OnPointerClick(const PointerEventData&) {
 void Toggle::Describe(Fields<Toggle>& f) {
   f.Field("graphic", &Toggle::graphic)
       .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
-      .Field("onValueChanged", &Toggle::onValueChanged);
+      .Field("onValueChanged", &Toggle::onValueChanged)
+      .Method("SetIsOn", &Toggle::SetIsOn);
 }
 
 // ---- Slider ----
@@ -191,7 +192,8 @@ void Slider::Describe(Fields<Slider>& f) {
       .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
       .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
       .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
-      .Field("onValueChanged", &Slider::onValueChanged);
+      .Field("onValueChanged", &Slider::onValueChanged)
+      .Method("SetValue", &Slider::SetValue);
 }
 
 }  // namespace engine::ui

@@ -90,6 +90,9 @@ void Text::DrawGraphic(DrawContext& ctx, const Affine2D& model, float alpha) {
 
 Vec2 Text::preferredSize(float width) const { return PreferredSize(wrap ? width : -1, 1.0f); }
 
-void Text::Describe(Fields<Text>& f) { TextStyle::DescribeText(f); }
+void Text::Describe(Fields<Text>& f) {
+  TextStyle::DescribeText(f);
+  f.Method("SetText", &TextStyle::SetText);
+}
 
 }  // namespace engine::ui
