@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/fx/fx_system.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -148,6 +149,7 @@ void AnimationPlayer::Enter(int index, float time) {
   playing_ = true;
   fresh_ = true;
   ++generation_;
+  enteredFrame_ = Time::frameCount();
   ApplyPose(s, time_);
 }
 
@@ -211,6 +213,7 @@ bool AnimationPlayer::FireEvents(float from, float to, bool includeFrom) {
 
 void AnimationPlayer::Advance(float dt) {
   if (current_ < 0 || current_ >= static_cast<int>(states.size()) || !playing_) return;
+  if (enteredFrame_ == Time::frameCount()) return;
   const AnimationState* s = &states[static_cast<size_t>(current_)];
   const float len = s->Length();
   const float step = dt * speed * s->speed;

@@ -11,7 +11,8 @@
 //
 // Sprite frames hold until the next frame's time; positions, rotations and scales (local values) and
 // colours are linear between keys. A state that does not loop holds its last pose, or goes on to its
-// `next` state. A disabled player holds its pose and resumes where it was when enabled again.
+// `next` state. A state shows its start pose at once and moves from the next frame on, as tweens do.
+// A disabled player holds its pose and resumes where it was when enabled again.
 // Players advance in the engine's tween phase, after the tweens.
 #include <memory>
 #include <string>
@@ -124,6 +125,8 @@ class AnimationPlayer : public Component {
   // Events at the state's start time fire on the first advance.
   bool fresh_ = false;
   std::uint64_t generation_ = 0;
+  // The frame a state was entered in: it shows its start pose and moves from the next frame on.
+  std::int64_t enteredFrame_ = -1;
   bool registered_ = false;
   std::vector<std::string> warned_;
 };
