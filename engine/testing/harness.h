@@ -76,3 +76,8 @@ class Harness {
 };
 
 }  // namespace engine::testing
+
+namespace engine {
+// Short name for tests that use namespace engine (where `testing` would also mean GoogleTest's).
+using Harness = testing::Harness;
+}  // namespace engine
