@@ -28,6 +28,8 @@ class Harness {
     bool loadFirstScene = false;
     double frameDelta = 1.0 / 60.0;
     std::vector<std::string> args;
+    // Runs after the engine is made and before it boots (what the app does before the first scene).
+    std::function<void()> beforeBoot;
   };
 
   Harness();

@@ -195,3 +195,15 @@ std::string StringUtils::NormalizeFileName(const std::string& filename) {
 }
 
 }  // namespace KivUtils::Common
+
+#include "engine/io/base64.h"
+
+namespace KivUtils::Common {
+
+std::string StringUtils::Base64Encode(const std::string& plainText) { return engine::Base64::Encode(std::string_view(plainText)); }
+
+std::string StringUtils::Base64Decode(const std::string& base64EncodedData) {
+  return engine::ToString(engine::Base64::DecodeOrThrow(base64EncodedData));
+}
+
+}  // namespace KivUtils::Common

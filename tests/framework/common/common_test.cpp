@@ -55,6 +55,8 @@ TEST(StringUtilsTest, AccentsAndFileNames) {
   EXPECT_EQ(StringUtils::NormalizeFileName("Țară\tmare"), "Tara_mare");
   EXPECT_EQ(StringUtils::DetectNewLine("a\r\nb\n"), "\r\n");
   EXPECT_EQ(StringUtils::DetectNewLine("a\rb"), "\r");
+  EXPECT_EQ(StringUtils::Base64Decode(StringUtils::Base64Encode("Vă rugăm")), "Vă rugăm");
+  EXPECT_THROW(StringUtils::Base64Decode("not base64!"), FormatException);
 }
 
 TEST(ArrayUtilsTest, ComparisonsAndText) {
