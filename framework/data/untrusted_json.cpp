@@ -2,7 +2,7 @@
 
 namespace KivUtils::Data {
 
-std::optional<nlohmann::json> ParseUntrustedJson(std::string_view text) {
+std::optional<nlohmann::ordered_json> ParseUntrustedJson(std::string_view text) {
   if (text.size() > kMaxDocumentBytes) return std::nullopt;
   // The parser recurses per level; a deep text from a damaged file must not exhaust the stack.
   int depth = 0;
@@ -19,7 +19,7 @@ std::optional<nlohmann::json> ParseUntrustedJson(std::string_view text) {
       if (++depth > kMaxDocumentDepth) return std::nullopt;
     } else if (c == ']' || c == '}') --depth;
   }
-  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) return std::nullopt;
   return j;
 }

@@ -12,6 +12,6 @@ inline constexpr std::size_t kMaxDocumentBytes = 8u * 1024u * 1024u;
 inline constexpr int kMaxDocumentDepth = 64;
 
 // The parsed value, or none for text that is not JSON, too large or nested too deeply.
-std::optional<nlohmann::json> ParseUntrustedJson(std::string_view text);
+std::optional<nlohmann::ordered_json> ParseUntrustedJson(std::string_view text);
 
 }  // namespace KivUtils::Data

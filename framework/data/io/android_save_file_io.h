@@ -9,7 +9,7 @@ namespace KivUtils::Data::IO {
 
 class AndroidSaveFileIO : public Common::AbstractSaveFileIO {
  public:
-  explicit AndroidSaveFileIO(std::shared_ptr<const Common::ICrypto> crypto);
+  explicit AndroidSaveFileIO(std::shared_ptr<const Common::ICrypto> crypto = nullptr);
 
   std::string ReadFile(const std::string& folderName, const std::string& fileName, bool encrypted) override;
   void WriteFile(const std::string& folderName, const std::string& fileName, const std::string& data, bool encrypted) override;

@@ -19,7 +19,7 @@ class StandaloneSaveFileIO : public Common::AbstractSaveFileIO {
  public:
   static constexpr int MAX_RETRIES = 5;
 
-  explicit StandaloneSaveFileIO(std::shared_ptr<const Common::ICrypto> crypto,
+  explicit StandaloneSaveFileIO(std::shared_ptr<const Common::ICrypto> crypto = nullptr,
                                 std::chrono::milliseconds retryWait = std::chrono::milliseconds(200));
   // Waits for the writes still under way.
   ~StandaloneSaveFileIO() override;

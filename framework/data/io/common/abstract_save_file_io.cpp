@@ -1,13 +1,13 @@
 #include "framework/data/io/common/abstract_save_file_io.h"
 
 #include "engine/core/exceptions.h"
+#include "framework/data/crypto.h"
 #include "framework/data/untrusted_json.h"
 
 namespace KivUtils::Data::IO::Common {
 
-AbstractSaveFileIO::AbstractSaveFileIO(std::shared_ptr<const ICrypto> c) : crypto(std::move(c)) {
-  if (!crypto) throw engine::ArgumentNullException("crypto");
-}
+AbstractSaveFileIO::AbstractSaveFileIO(std::shared_ptr<const ICrypto> c)
+    : crypto(c ? std::move(c) : std::make_shared<const Crypto>()) {}
 
 bool AbstractSaveFileIO::TryVerify(const std::string& contents) { return ParseUntrustedJson(contents).has_value(); }
 

@@ -15,6 +15,7 @@ class AbstractSaveFileIO : public ISaveFileIO {
   const ICrypto& cipher() const { return *crypto; }
 
  protected:
+  // Null: the document cipher with the product's key.
   explicit AbstractSaveFileIO(std::shared_ptr<const ICrypto> crypto);
   // The stored text back as the document: as is, or decrypted once, or twice (text stored with two
   // layers of encryption is accepted). Throws engine::FormatException(notParsed) otherwise.
