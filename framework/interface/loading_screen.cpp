@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
 #include "framework/input/mouse_event_proccessor.h"
+#include "framework/interface/navigation/loading_screen_text_config.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
 
 namespace KivUtils::Interface {
@@ -58,6 +59,16 @@ void LoadingScreen::SetColor(float r, float g, float b, float a) {
   };
   for (const auto& c : characters)
     if (c) fade(c.get());
+  if (_textMesh) {
+    // The text takes only the alpha: it keeps its own colour.
+    engine::Ref<engine::TextMesh> text = _textMesh;
+    engine::tween::To([text] { return text ? text->color.a : 0.0f; },
+                      [text](float v) {
+                        if (text) text->color.a = v;
+                      },
+                      a, duration, text.get())
+        .SetEase(engine::Ease::Linear);
+  }
   if (auto* anim = animRenderer()) fade(anim);
   if (bg) {
     fade(bg.get()).OnComplete([this, opaque] { FadeComplete(opaque); });
@@ -90,18 +101,34 @@ engine::Routine LoadingScreen::FadeOut(std::shared_ptr<engine::AsyncOperation> o
   SetColor(1, 1, 1, 0);
 }
 
-void LoadingScreen::ShowLoadingText() {}
+void LoadingScreen::ShowLoadingText() {
+  const LoadingScreenTextConfig config = LoadingScreenTextConfig::GetConfig();
+  engine::SceneObject* o = engine::SceneObject::Create("LoadingText");
+  o->transform().SetParent(&transform(), false);
+  auto* text = o->AddComponent<engine::TextMesh>();
+  if (bg) text->sortingLayerName = bg->sortingLayerName;
+  text->sortingOrder = config.SortingOrder;
+  text->alignment = config.GetAlignment();
+  text->color = config.TextColor.WithAlpha(0);
+  text->text = config.Text;
+  text->fontSize = config.FontSize;
+  o->transform().SetLocalPosition(config.Position);
+  text->rectSize = {config.Width, config.Height};
+  _textMesh = engine::Ref<engine::TextMesh>(text);
+}
 
 void LoadingScreen::forceVisible(bool visible) {
   if (!visible) return;
   for (engine::SpriteRenderer* r : sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
     r->color = engine::Color::White();
+  if (_textMesh) _textMesh->color = engine::Color::White();
 }
 
 void LoadingScreen::CleanupTweens() {
   engine::Log::Info("Cleaning up tweens");
   for (engine::SpriteRenderer* r : Faded()) engine::tween::Kill(*r, false);
   if (animObject) engine::tween::Kill(*animObject, false);
+  if (_textMesh) engine::tween::Kill(*_textMesh, false);
   engine::tween::Kill(*this, false);
 }
 

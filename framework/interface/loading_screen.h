@@ -7,6 +7,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
 #include "framework/interface/navigation/loading_screen_interface.h"
 
 namespace KivUtils::Interface {
@@ -18,6 +19,8 @@ class LoadingScreen : public engine::Component, public ILoadingScreen {
   engine::Ref<engine::SpriteRenderer> bg;
   std::vector<engine::Ref<engine::SpriteRenderer>> characters;
   engine::Ref<engine::SceneObject> animObject;
+  // The loading text, made by ShowLoadingText.
+  engine::Ref<engine::TextMesh> _textMesh;
 
   FadeDoneEvent& FadeDone() override { return fadeDone_; }
   void startFadeIn() override;
