@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/core/singletons.h"
 
 namespace engine {
 namespace {
@@ -10,6 +11,15 @@ namespace {
 std::mutex g_lock;
 std::filesystem::path g_caBundle;
 std::shared_ptr<CertificateHandler> g_handler;
+
+const bool kRegistered = [] {
+  Singletons::Register("engine.Certificates", [] {
+    std::lock_guard g(g_lock);
+    g_caBundle.clear();
+    g_handler.reset();
+  });
+  return true;
+}();
 
 }  // namespace
 
@@ -45,9 +55,16 @@ namespace {
 int PreRequest(void* data, char*, char*, int, int) {
   auto* check = static_cast<CertificateCheck*>(data);
   if (!check || !check->handler) return CURL_PREREQFUNC_OK;
+  const char* scheme = nullptr;
+  curl_easy_getinfo(check->handle, CURLINFO_SCHEME, &scheme);
+  if (!scheme || (std::string(scheme) != "HTTPS" && std::string(scheme) != "https")) return CURL_PREREQFUNC_OK;
   curl_certinfo* info = nullptr;
   curl_easy_getinfo(check->handle, CURLINFO_CERTINFO, &info);
-  if (!info || info->num_of_certs <= 0) return CURL_PREREQFUNC_OK;  // not TLS (http:// or file://)
+  if (!info || info->num_of_certs <= 0) {
+    // TLS without a chain to show the handler: refuse rather than skip its checks.
+    check->rejected = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
   std::vector<CertificateInfo> chain;
   for (int i = 0; i < info->num_of_certs; ++i) {
     CertificateInfo c;
@@ -85,6 +102,9 @@ void ApplySecureDefaults(CURL* h, bool allowFile, CertificateCheck* check) {
   if (check && check->handler) {
     check->handle = h;
     curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
+    // A connection kept from an earlier request has no chain to show: the handler sees every one.
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &PreRequest);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, check);
   }
