@@ -8,6 +8,8 @@
 #include "framework/common/duplicate_safe_component.h"
 #include "framework/common/extensions.h"
 #include "framework/common/kiv_cam.h"
+#include "framework/visual/native/native_helper.h"
+#include "engine/io/native_dialogs.h"
 #include "engine/render/sprite_renderer.h"
 #include "framework/common/multi_dimensional_array.h"
 #include "framework/common/string_utils.h"
@@ -184,5 +186,30 @@ TEST(KivCam, LetterAndPillarBoxesToTheTargetAspect) {
   c->rect = Rect{0, 0, 1, 1};
   h.Advance(1.05);  // applied again every second
   EXPECT_NEAR(c->rect.height, 0.75f, 1e-6);
+}
+}  // namespace
+
+namespace {
+TEST(NativeHelperTest, SimpleDialogsGoThroughTheEnginesMessageBoxesTheRestIsNotSupported) {
+  Harness h;
+  using KivUtils::Visual::Native::Helpers::NativeHelper;
+  std::vector<std::string> seen;
+  NativeDialogs::SetResponder([&](const DialogRequest& r) {
+    seen.push_back(r.title + "|" + r.message);
+    return true;
+  });
+  EXPECT_TRUE(NativeHelper::Instance().ShowYesNoDialog("Continuăm?", "Întrebare"));
+  NativeHelper::Instance().ShowInfoDialog("Gata", "Info");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Întrebare|Continuăm?", "Info|Gata"}));
+  bool checked = false;
+  try {
+    NativeHelper::Instance().ShowYesNoMessageBoxWithCheckbox("id", 0, "t", "i", "c", "box", checked);
+    ADD_FAILURE();
+  } catch (const NotSupportedException& e) {
+    EXPECT_STREQ(e.what(), "NativeHelper is only supported on Windows and MacOS.");
+  }
+  EXPECT_THROW(NativeHelper::Instance().ShowProgressBar("t", 10), NotSupportedException);
+  EXPECT_THROW(NativeHelper::Instance().Download("https://example.invalid/a", "a"), NotSupportedException);
+  NativeDialogs::SetResponder({});
 }
 }  // namespace
