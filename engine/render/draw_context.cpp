@@ -38,6 +38,7 @@ void DrawContext::Submit(SDL_Texture* tex, std::span<const Vertex> v, std::span<
                     To8(v[i].color.a * mul.a)};
     out[i].tex_coord = {v[i].uv.x, 1.0f - v[i].uv.y};
   }
+  if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
   SDL_RenderGeometry(renderer_, tex, out.data(), static_cast<int>(out.size()), idx.empty() ? nullptr : idx.data(),
                      static_cast<int>(idx.size()));
   triangles_ += static_cast<int>((idx.empty() ? v.size() : idx.size()) / 3);
@@ -75,15 +76,66 @@ void DrawContext::DrawTriangles(Texture* texture, std::span<const Vertex> vertic
   Submit(grey, vertices, indices, m, c2);
 }
 
+bool DrawContext::Copy(SDL_Texture* tex, int tw, int th, Rect uv, Rect local, const Affine2D& m, Color c) {
+  const Vec2 ex{m.a, m.b}, ey{m.c, m.d};
+  const float lx = ex.Length(), ly = ey.Length();
+  if (lx <= 0 || ly <= 0 || std::fabs(Vec2::Dot(ex, ey)) > 1e-4f * lx * ly) return false;
+  int flip = SDL_FLIP_NONE;
+  // SDL draws the texture upright in its y-down rectangle, then turns it clockwise by the angle.
+  if (m.a * m.d - m.b * m.c > 0) flip ^= SDL_FLIP_VERTICAL;
+  if (uv.width < 0) uv = {uv.xMax(), uv.y, -uv.width, uv.height}, flip ^= SDL_FLIP_HORIZONTAL;
+  if (uv.height < 0) uv = {uv.x, uv.yMax(), uv.width, -uv.height}, flip ^= SDL_FLIP_VERTICAL;
+  if (local.width < 0) local = {local.xMax(), local.y, -local.width, local.height}, flip ^= SDL_FLIP_HORIZONTAL;
+  if (local.height < 0) local = {local.x, local.yMax(), local.width, -local.height}, flip ^= SDL_FLIP_VERTICAL;
+  const double angle = std::atan2(ex.y, ex.x) * 57.29577951308232;
+  const Vec2 centre = m.Apply(local.center());
+  const float w = lx * local.width, h = ly * local.height;
+  const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+  const SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround((1 - uv.yMax()) * th)),
+                     static_cast<int>(std::lround(uv.width * tw)), static_cast<int>(std::lround(uv.height * th))};
+  SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
+  SDL_SetTextureAlphaMod(tex, To8(c.a));
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  triangles_ += 2;
+  ++batches_;
+  return true;
+}
+
+void DrawContext::Quad(SDL_Texture* tex, int tw, int th, Rect uv, Rect local, const Affine2D& m, Color c) {
+  if (c.a <= 0) return;
+  if (tex && Copy(tex, tw, th, uv, local, m, c)) return;
+  const Vertex v[4] = {
+      {{local.x, local.y}, c, {uv.x, uv.y}},
+      {{local.xMax(), local.y}, c, {uv.xMax(), uv.y}},
+      {{local.xMax(), local.yMax()}, c, {uv.xMax(), uv.yMax()}},
+      {{local.x, local.yMax()}, c, {uv.x, uv.yMax()}},
+  };
+  if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
+  Submit(tex, v, kQuadIdx, m, Color::White());
+}
+
 void DrawContext::DrawQuad(Texture* texture, Rect uv, Rect local, const Affine2D& model, Color tint,
                            const Material* material) {
-  const Vertex v[4] = {
-      {{local.x, local.y}, tint, {uv.x, uv.y}},
-      {{local.xMax(), local.y}, tint, {uv.xMax(), uv.y}},
-      {{local.xMax(), local.yMax()}, tint, {uv.xMax(), uv.yMax()}},
-      {{local.x, local.yMax()}, tint, {uv.x, uv.yMax()}},
-  };
-  DrawTriangles(texture, v, kQuadIdx, material, &model);
+  const Affine2D m = view * model;
+  if (material) tint = {tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b, tint.a * material->color.a};
+  if (!texture) {
+    Quad(nullptr, 1, 1, uv, local, m, tint);
+    return;
+  }
+  SDL_Texture* colour = texture->Handle();
+  if (!colour) return;
+  const int tw = texture->width(), th = texture->height();
+  const float amount = material ? material->effectAmount() : 0;
+  if (amount <= 0) return Quad(colour, tw, th, uv, local, m, tint);
+  SDL_Texture* grey = texture->GreyHandle();
+  if (amount >= 1) return Quad(grey, tw, th, uv, local, m, tint);
+  // Colour, then grey over it with alpha = amount; see DrawTriangles.
+  const float t = tint.a, denom = 1 - t * amount;
+  Color c1 = tint, c2 = tint;
+  c1.a = t * (denom > 1e-4f ? (1 - amount) / denom : 0);
+  c2.a = t * amount;
+  Quad(colour, tw, th, uv, local, m, c1);
+  Quad(grey, tw, th, uv, local, m, c2);
 }
 
 void DrawContext::DrawSprite(const Sprite& sprite, const Affine2D& model, Color tint, const Material* material, bool flipX,
@@ -97,13 +149,9 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2D& model, Color 
 }
 
 void DrawContext::DrawRaw(SDL_Texture* texture, Rect uv, Rect local, const Affine2D& model, Color tint) {
-  const Vertex v[4] = {
-      {{local.x, local.y}, tint, {uv.x, uv.y}},
-      {{local.xMax(), local.y}, tint, {uv.xMax(), uv.y}},
-      {{local.xMax(), local.yMax()}, tint, {uv.xMax(), uv.yMax()}},
-      {{local.x, local.yMax()}, tint, {uv.x, uv.yMax()}},
-  };
-  Submit(texture, v, kQuadIdx, view * model, Color::White());
+  int w = 1, h = 1;
+  if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  Quad(texture, w, h, uv, local, view * model, tint);
 }
 
 void DrawContext::FillRect(Rect local, const Affine2D& model, Color color) {
