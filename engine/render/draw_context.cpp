@@ -12,6 +12,11 @@ namespace engine {
 namespace {
 std::uint8_t To8(float v) { return static_cast<std::uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f); }
 constexpr int kQuadIdx[6] = {0, 1, 2, 0, 2, 3};
+// The grey of a colour (same luminance weights as the grey texture copies), alpha kept.
+Color Greyed(Color c) {
+  const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return {l, l, l, c.a};
+}
 }  // namespace
 
 DrawContext::DrawContext(SDL_Renderer* renderer, int w, int h)
@@ -52,13 +57,22 @@ void DrawContext::DrawTriangles(Texture* texture, std::span<const Vertex> vertic
   const float amount = material ? material->effectAmount() : 0;
   SDL_Texture* colour = texture ? texture->Handle() : nullptr;
   if (texture && !colour) return;
-  if (amount <= 0 || !texture) {
+  if (amount <= 0) {
     Submit(colour, vertices, indices, m, tint);
     return;
   }
+  if (!texture) {
+    // Plain colours blend toward their grey.
+    std::vector<Vertex> grey(vertices.begin(), vertices.end());
+    for (Vertex& v : grey) v.color = Color::Lerp(v.color, Greyed(v.color), amount);
+    Submit(nullptr, grey, indices, m, Color::Lerp(tint, Greyed(tint), amount));
+    return;
+  }
   SDL_Texture* grey = texture->GreyHandle();
+  std::vector<Vertex> greyVertices(vertices.begin(), vertices.end());
+  for (Vertex& v : greyVertices) v.color = Greyed(v.color);
   if (amount >= 1) {
-    Submit(grey, vertices, indices, m, tint);
+    Submit(grey, greyVertices, indices, m, Greyed(tint));
     return;
   }
   // Colour first, then grey over it with alpha = amount; the colour's alpha is lowered so that the two
@@ -71,9 +85,9 @@ void DrawContext::DrawTriangles(Texture* texture, std::span<const Vertex> vertic
   Color c1 = tint;
   c1.a = tint.a * colourScale;
   Submit(colour, vertices, indices, m, c1);
-  Color c2 = tint;
+  Color c2 = Greyed(tint);
   c2.a = tint.a * amount;
-  Submit(grey, vertices, indices, m, c2);
+  Submit(grey, greyVertices, indices, m, c2);
 }
 
 bool DrawContext::Copy(SDL_Texture* tex, int tw, int th, Rect uv, Rect local, const Affine2D& m, Color c) {
@@ -118,20 +132,20 @@ void DrawContext::DrawQuad(Texture* texture, Rect uv, Rect local, const Affine2D
                            const Material* material) {
   const Affine2D m = view * model;
   if (material) tint = {tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b, tint.a * material->color.a};
+  const float amount = material ? material->effectAmount() : 0;
   if (!texture) {
-    Quad(nullptr, 1, 1, uv, local, m, tint);
+    Quad(nullptr, 1, 1, uv, local, m, Color::Lerp(tint, Greyed(tint), amount));
     return;
   }
   SDL_Texture* colour = texture->Handle();
   if (!colour) return;
   const int tw = texture->width(), th = texture->height();
-  const float amount = material ? material->effectAmount() : 0;
   if (amount <= 0) return Quad(colour, tw, th, uv, local, m, tint);
   SDL_Texture* grey = texture->GreyHandle();
-  if (amount >= 1) return Quad(grey, tw, th, uv, local, m, tint);
+  if (amount >= 1) return Quad(grey, tw, th, uv, local, m, Greyed(tint));
   // Colour, then grey over it with alpha = amount; see DrawTriangles.
   const float t = tint.a, denom = 1 - t * amount;
-  Color c1 = tint, c2 = tint;
+  Color c1 = tint, c2 = Greyed(tint);
   c1.a = t * (denom > 1e-4f ? (1 - amount) / denom : 0);
   c2.a = t * amount;
   Quad(colour, tw, th, uv, local, m, c1);
