@@ -25,7 +25,8 @@ void SpriteRenderer::Describe(Fields<SpriteRenderer>& f) {
   f.Field("sprite", &SpriteRenderer::sprite)
       .Field("color", &SpriteRenderer::color)
       .Field("flipX", &SpriteRenderer::flipX)
-      .Field("flipY", &SpriteRenderer::flipY);
+      .Field("flipY", &SpriteRenderer::flipY)
+      .Method("SetAlpha", &SpriteRenderer::SetAlpha);
 }
 
 }  // namespace engine

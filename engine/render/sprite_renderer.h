@@ -16,6 +16,8 @@ class SpriteRenderer : public Renderer {
 
   // The sprite's rectangle in the object's local units (x, y its bottom-left corner); empty without a sprite.
   Rect localBounds() const;
+  // Keeps the tint's colour, changes its alpha (for events with a value, e.g. a slider).
+  void SetAlpha(float a) { color.a = a; }
   Bounds bounds() const override;
   void Draw(DrawContext& ctx) override;
 
