@@ -2,7 +2,8 @@
 // 2D colliders: a box and a circle, solid or a trigger. A collider takes part in the physics while it is
 // enabled on an active object; it rides on the nearest enabled Rigidbody2D of its object or a parent,
 // and on a fixed body of its own otherwise. A collider whose size was never set fits its object's
-// sprite bounds when it wakes (or keeps the default, 1 by 1, radius 0.5, without a sprite).
+// sprite bounds when it wakes: size and offset of a box, radius (half the larger side) and offset of a
+// circle. Without a sprite it keeps the default, 1 by 1 or radius 0.5. Setting a size overrides the fit.
 #include <cstddef>
 #include <optional>
 

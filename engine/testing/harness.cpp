@@ -9,6 +9,9 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/singletons.h"
 #include "engine/core/time.h"
+#include "engine/input/inject.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 
 namespace engine::testing {
 namespace fs = std::filesystem;
@@ -123,6 +126,63 @@ bool Harness::Screenshot(const fs::path& file) {
     if (s->Screenshot(file)) return true;
   return false;
 }
+
+Image Harness::Capture() {
+  RenderSystem* r = RenderSystem::Get();
+  return r ? r->ReadPixels() : Image{};
+}
+
+void Harness::SetScreenSize(int width, int height) { Screen::SetResolution(width, height, false); }
+
+Vec2 Harness::WorldToScreen(Vec2 world) const {
+  Camera* cam = Camera::main();
+  if (!cam) throw InvalidOperationException("No main camera to tap through");
+  return cam->WorldToScreen(world);
+}
+
+namespace {
+void Injected(bool ok) {
+  if (!ok) throw InvalidOperationException("Input cannot be injected: the event queue is not running");
+}
+}  // namespace
+
+void Harness::Press(Vec2 p, int button) { Injected(inject::MouseDown(p, button)); }
+void Harness::Move(Vec2 p) { Injected(inject::MouseMove(p)); }
+void Harness::Release(Vec2 p, int button) { Injected(inject::MouseUp(p, button)); }
+void Harness::TapScreen(Vec2 p) {
+  Move(p);
+  Press(p);
+  Step();
+  Release(p);
+  Step();
+}
+void Harness::Tap(Vec2 world) { TapScreen(WorldToScreen(world)); }
+void Harness::Drag(Vec2 from, Vec2 to, int frames) {
+  Move(from);
+  Press(from);
+  Step();
+  frames = std::max(1, frames);
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
+    Move(from + (to - from) * t);
+    Step();
+  }
+  Release(to);
+  Step();
+}
+void Harness::Scroll(Vec2 d) { Injected(inject::Wheel(d)); }
+void Harness::TouchDown(int f, Vec2 p) { Injected(inject::FingerDown(f, p)); }
+void Harness::TouchMove(int f, Vec2 p) { Injected(inject::FingerMove(f, p)); }
+void Harness::TouchUp(int f, Vec2 p) { Injected(inject::FingerUp(f, p)); }
+void Harness::KeyDown(KeyCode k) { Injected(inject::KeyDown(k)); }
+void Harness::KeyUp(KeyCode k) { Injected(inject::KeyUp(k)); }
+void Harness::PressKey(KeyCode k) {
+  KeyDown(k);
+  Step();
+  KeyUp(k);
+  Step();
+}
+void Harness::TypeText(const std::string& s) { Injected(inject::Text(s)); }
 
 int Harness::CountLogs(const std::string& contains, int type) const {
   std::lock_guard g(g_logLock);

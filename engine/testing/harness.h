@@ -9,6 +9,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/input/key_code.h"
+#include "engine/render/image.h"
 
 namespace engine::testing {
 
@@ -56,6 +59,31 @@ class Harness {
   void Restart();
   // Writes a PNG of the current frame; false when nothing draws.
   bool Screenshot(const std::filesystem::path& file);
+  // The last frame drawn (empty when nothing draws); Image::At counts y from the bottom.
+  Image Capture();
+  // Resizes the headless frame (drawable pixels); engine::Screen follows.
+  void SetScreenSize(int width, int height);
+
+  // ---- injected input: pushed into SDL's event queue like real input, seen by the next frame ----
+  // Screen points are drawable pixels, origin bottom-left, y up. World points go through the main camera.
+  Vec2 WorldToScreen(Vec2 world) const;
+  void Press(Vec2 screen, int button = 0);
+  void Move(Vec2 screen);
+  void Release(Vec2 screen, int button = 0);
+  // Press, one frame, release, one frame (two frames in all).
+  void TapScreen(Vec2 screen);
+  void Tap(Vec2 world);
+  // Press at `from`, `frames` frames of moves to `to`, release there, one more frame.
+  void Drag(Vec2 from, Vec2 to, int frames = 6);
+  void Scroll(Vec2 delta);
+  void TouchDown(int finger, Vec2 screen);
+  void TouchMove(int finger, Vec2 screen);
+  void TouchUp(int finger, Vec2 screen);
+  void KeyDown(KeyCode key);
+  void KeyUp(KeyCode key);
+  // Down, one frame, up, one frame.
+  void PressKey(KeyCode key);
+  void TypeText(const std::string& utf8);
 
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& userRoot() const { return root_; }

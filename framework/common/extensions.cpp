@@ -24,3 +24,14 @@ std::vector<engine::SceneObject*> GetChildrenAsSceneObjects(const engine::Transf
 }
 
 }  // namespace TransformExtension
+
+#include "engine/render/sprite_renderer.h"
+
+namespace SpriteRendererExtension {
+
+void SetColorWithChildren(engine::SpriteRenderer& spriteRenderer, engine::Color color) {
+  for (engine::SpriteRenderer* r : spriteRenderer.sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
+    r->color = color;
+}
+
+}  // namespace SpriteRendererExtension

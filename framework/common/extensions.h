@@ -26,3 +26,12 @@ T* GetOrAddComponent(engine::SceneObject& target) {
   return target.GetOrAddComponent<T>();
 }
 }  // namespace SceneObjectExtension
+
+namespace engine {
+class SpriteRenderer;
+}
+
+namespace SpriteRendererExtension {
+// Sets the colour of every sprite renderer on the renderer's object and below it, inactive ones included.
+void SetColorWithChildren(engine::SpriteRenderer& spriteRenderer, engine::Color color);
+}  // namespace SpriteRendererExtension

@@ -3,22 +3,68 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tweens.h"
+#include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
 
 namespace KivUtils::Interface {
 
-void LoadingScreen::Awake() { engine::DontDestroyOnLoad(&sceneObject()); }
+engine::SpriteRenderer* LoadingScreen::animRenderer() const {
+  return animObject ? animObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+std::vector<engine::SpriteRenderer*> LoadingScreen::Faded() const {
+  std::vector<engine::SpriteRenderer*> out;
+  for (const auto& c : characters)
+    if (c) out.push_back(c.get());
+  if (auto* a = animRenderer()) out.push_back(a);
+  if (bg) out.push_back(bg.get());
+  return out;
+}
+
+void LoadingScreen::Awake() {
+  for (engine::SpriteRenderer* r : Faded()) r->color = engine::Color(1, 1, 1, 0);
+  engine::DontDestroyOnLoad(&sceneObject());
+}
+
+void LoadingScreen::LateUpdate() {
+  // Always over the view, wherever the camera went (there may be none for a frame mid-switch).
+  if (engine::Camera* cam = engine::Camera::main()) {
+    const engine::Vec3 p = cam->transform().position();
+    transform().SetPosition({p.x, p.y, 0});
+  }
+}
 
 void LoadingScreen::OnDestroy() { CleanupTweens(); }
 
 void LoadingScreen::startFadeIn() {
-  // Pointer capture of the scene being left goes off here once the pointer processor exists.
+  Events::MouseEventProccessor::Instance()->setCaptureEvents(false);
   SetColor(1, 1, 1, 1);
 }
 
 void LoadingScreen::SetColor(float r, float g, float b, float a) {
+  const engine::Color target(r, g, b, a);
   const float d = (r - 1) * (r - 1) + (g - 1) * (g - 1) + (b - 1) * (b - 1) + (a - 1) * (a - 1);
-  Invoke([this, opaque = d < 1e-10f] { FadeComplete(opaque); }, duration);
+  const bool opaque = d < 1e-10f;
+  auto fade = [&](engine::SpriteRenderer* sr) {
+    engine::Ref<engine::SpriteRenderer> ref(sr);
+    return engine::tween::To([ref] { return ref ? ref->color : engine::Color(); },
+                             [ref](engine::Color c) {
+                               if (ref) ref->color = c;
+                             },
+                             target, duration, sr)
+        .SetEase(engine::Ease::Linear);
+  };
+  for (const auto& c : characters)
+    if (c) fade(c.get());
+  if (auto* anim = animRenderer()) fade(anim);
+  if (bg) {
+    fade(bg.get()).OnComplete([this, opaque] { FadeComplete(opaque); });
+  } else {
+    // Without a background the fade still takes its time and reports its end.
+    engine::tween::Call(duration, [this, opaque] { FadeComplete(opaque); }, this);
+  }
 }
 
 void LoadingScreen::FadeComplete(bool toOpaqueWhite) {
@@ -26,8 +72,10 @@ void LoadingScreen::FadeComplete(bool toOpaqueWhite) {
     fadeDone_.Raise(this, 1);
     return;
   }
-  // Pointer capture of the new scene comes back on here (unless it is "Interface" or films are
-  // stored offline) once the pointer processor and the settings exist.
+  // Offline film storage (a setting) also keeps capture off once the settings are wired in.
+  const bool offlineVideoStorage = false;
+  if (engine::SceneManager::activeSceneName() != "Interface" && !offlineVideoStorage)
+    Events::MouseEventProccessor::Instance()->setCaptureEvents(true);
   fadeDone_.Raise(this, 0);
   engine::Destroy(&sceneObject());
 }
@@ -44,8 +92,17 @@ engine::Routine LoadingScreen::FadeOut(std::shared_ptr<engine::AsyncOperation> o
 
 void LoadingScreen::ShowLoadingText() {}
 
-void LoadingScreen::forceVisible(bool) {}
+void LoadingScreen::forceVisible(bool visible) {
+  if (!visible) return;
+  for (engine::SpriteRenderer* r : sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
+    r->color = engine::Color::White();
+}
 
-void LoadingScreen::CleanupTweens() { engine::Log::Info("Cleaning up tweens"); }
+void LoadingScreen::CleanupTweens() {
+  engine::Log::Info("Cleaning up tweens");
+  for (engine::SpriteRenderer* r : Faded()) engine::tween::Kill(*r, false);
+  if (animObject) engine::tween::Kill(*animObject, false);
+  engine::tween::Kill(*this, false);
+}
 
 }  // namespace KivUtils::Interface

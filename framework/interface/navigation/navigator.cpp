@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/singletons.h"
+#include "engine/input/input.h"
 #include "framework/net/connectivity_checker.h"
 
 namespace KivUtils::Interface::Navigation {
@@ -68,7 +69,7 @@ bool Navigator::LoadLevel(const std::string& levelName) {
     forcedLoadingScreen_.reset();
   }
   previouseScene_ = engine::SceneManager::activeSceneName();
-  // Cursor image back to the platform default: wired with the input module.
+  engine::Cursor::ResetToDefault();
   if (isLoading()) {
     engine::Log::Warning("Could not load level " + levelName + ", because level: " + sceneToLoad_ + " is already loading.");
     return false;

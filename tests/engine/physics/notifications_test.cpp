@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics2d.h"
 #include "engine/testing/harness.h"
+#include "engine/tween/tweens.h"
 #include "physics_test_util.h"
 
 using namespace engine;
@@ -29,6 +30,23 @@ TEST(PhysicsNotifications, TwoCodeMovedTriggersReportEnterAndExitOnceEachToEvery
   h.Advance(2.0);  // A passes right through B
   for (Recorder* r : {a1, a2}) EXPECT_EQ(r->events, (std::vector<std::string>{"enter:B", "exit:B"}));
   EXPECT_EQ(b1->events, (std::vector<std::string>{"enter:A", "exit:A"}));
+}
+
+TEST(PhysicsNotifications, TwoTweenMovedTriggersReportEnterAndExitOnceEach) {
+  engine::testing::Harness h;
+  // A lane-changing figure and an obstacle on a scrolling road, neither with a body.
+  SceneObject* road = SceneObject::Create("Road");
+  SceneObject* obstacle = Box("Obstacle", {6, 3.5f}, {1, 1}, true);
+  obstacle->SetTag("Obstacle");
+  obstacle->transform().SetParent(&road->transform());
+  SceneObject* hedgehog = Box("Hedgehog", {0, 0}, {1, 1}, true);
+  auto* rh = hedgehog->AddComponent<Recorder>();
+  auto* ro = obstacle->AddComponent<Recorder>();
+  tween::MoveX(road->transform(), -12, 2.0f).SetEase(Ease::Linear);
+  tween::MoveY(hedgehog->transform(), 3.5f, 0.5f).SetEase(Ease::OutExpo);
+  h.Advance(2.5);
+  EXPECT_EQ(rh->events, (std::vector<std::string>{"enter:Obstacle", "exit:Obstacle"}));
+  EXPECT_EQ(ro->events, (std::vector<std::string>{"enter:Hedgehog", "exit:Hedgehog"}));
 }
 
 TEST(PhysicsNotifications, TriggerAgainstSolidColliderAndAgainstDynamicBody) {

@@ -7,6 +7,8 @@
 #include "framework/common/detached_routine_runner.h"
 #include "framework/common/duplicate_safe_component.h"
 #include "framework/common/extensions.h"
+#include "framework/common/kiv_cam.h"
+#include "engine/render/sprite_renderer.h"
 #include "framework/common/multi_dimensional_array.h"
 #include "framework/common/string_utils.h"
 #include "framework/common/thread_tracker/main_thread_tracker.h"
@@ -147,6 +149,12 @@ TEST(Extensions, LookAtAndCoordinates) {
   c->transform().SetParent(&o->transform());
   EXPECT_EQ(TransformExtension::GetChildrenAsSceneObjects(o->transform()), std::vector<SceneObject*>{c});
   EXPECT_TRUE(KivUtils::Common::ThreadTracker::MainThreadTracker::IsMainThread());
+
+  auto* top = o->AddComponent<SpriteRenderer>();
+  auto* below = c->AddComponent<SpriteRenderer>();
+  c->SetActive(false);
+  SpriteRendererExtension::SetColorWithChildren(*top, Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(below->color, Color(1, 0, 0, 0.5f));
 }
 
 TEST(MultiDimensionalArrays, RowsHaveSlotsAndEnumerateInOrder) {
@@ -158,4 +166,23 @@ TEST(MultiDimensionalArrays, RowsHaveSlotsAndEnumerateInOrder) {
   EXPECT_EQ(sum, 5);
 }
 
+}  // namespace
+
+namespace {
+TEST(KivCam, LetterAndPillarBoxesToTheTargetAspect) {
+  EXPECT_EQ(KIVCam::ViewportFor(1024, 768, 16.0f / 9.0f), (Rect{0, 0.125f, 1, 0.75f}));
+  const Rect wide = KIVCam::ViewportFor(2560, 1080, 16.0f / 9.0f);
+  EXPECT_NEAR(wide.x, (1 - 1 / ((2560.0f / 1080) / (16.0f / 9))) / 2, 1e-6);
+  EXPECT_FLOAT_EQ(wide.height, 1);
+  Harness h;
+  h.SetScreenSize(1024, 768);
+  SceneObject* cam = h.Create("Main Camera");
+  auto* c = cam->AddComponent<Camera>();
+  auto* k = cam->AddComponent<KIVCam>();
+  EXPECT_EQ(KIVCam::Instance(), k);
+  EXPECT_NEAR(c->rect.y, 0.125f, 1e-6);
+  c->rect = Rect{0, 0, 1, 1};
+  h.Advance(1.05);  // applied again every second
+  EXPECT_NEAR(c->rect.height, 0.75f, 1e-6);
+}
 }  // namespace

@@ -8,7 +8,9 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/testing/harness.h"
+#include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/events/navigation_events.h"
+#include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
 #include "framework/net/connectivity_checker.h"
@@ -296,4 +298,27 @@ TEST_F(Navigation, TheLoadingScreenWaitsForTheNewScenesMonitor) {
   EXPECT_EQ(h.CountLogs("SceneInit timed out!"), 1);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(Navigation, TheLoadingScreenSwitchesPointerCaptureOffInTheSceneBeingLeft) {
+  using KivUtils::Events::MouseEventProccessor;
+  Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(Resources::Load<Prefab>("RealLoadingScreen"));
+  Navigator::getInstance()->LoadLevel("Next");
+  Ref<MouseEventProccessor> old(MouseEventProccessor::Instance());
+  EXPECT_FALSE(old->captureEvents());
+  h.StepUntil([] { return SceneManager::activeSceneName() == "Next"; });
+  EXPECT_FALSE(old);  // it went with its scene
+  EXPECT_TRUE(MouseEventProccessor::Instance()->captureEvents());  // taps reach the new scene during the fade-out
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(MouseEventProccessor::Instance()->captureEvents());
+  EXPECT_GE(Cursor::resetCount(), 1);
+
+  // Into the main interface capture stays as that scene left it.
+  Navigator::getInstance()->LoadLevel("Interface");
+  h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; });
+  MouseEventProccessor::Instance()->setCaptureEvents(false);
+  ASSERT_TRUE(Settle());
+  EXPECT_FALSE(MouseEventProccessor::Instance()->captureEvents());
+}
 }  // namespace

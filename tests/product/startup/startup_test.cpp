@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_manager.h"
+#include "engine/render/image.h"
 #include "engine/testing/harness.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
@@ -41,6 +42,23 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
   EXPECT_NE(ProductConfig::getInstance(), nullptr);  // it survives scene changes
   EXPECT_EQ(Navigator::getInstance()->previouseScene(), "VideoPlayer");
+}
+
+TEST(Startup, TheLoadingScreenFadesInOverHalfASecond) {
+  Harness h(Product());
+  ASSERT_TRUE(h.StepUntil([] { return Navigator::getInstance()->isLoading(); }, 10));
+  h.Step();
+  const Color32 before = h.Capture().At(960, 1070);  // top middle: the camera's dark blue
+  h.Advance(0.25);
+  const Color32 mid = h.Capture().At(960, 1070);
+  h.Advance(0.3);
+  const Color32 covered = h.Capture().At(960, 1070);  // the loading screen's sky
+  EXPECT_GT(std::abs(covered.r - before.r) + std::abs(covered.g - before.g), 150);  // the sky covers the view
+  // Half way the sky is about half over the camera's colour.
+  for (auto [b, m, c] : {std::tuple{before.r, mid.r, covered.r}, std::tuple{before.g, mid.g, covered.g}}) {
+    const int expected = (b + c) / 2;
+    EXPECT_NEAR(m, expected, 30) << int(b) << " " << int(m) << " " << int(c);
+  }
 }
 
 TEST(Startup, TheContentHasNoProblems) {

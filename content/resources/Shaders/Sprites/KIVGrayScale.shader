@@ -1,0 +1,1 @@
+{"effect": "grayscale", "amountProperty": "_EffectAmount", "defaults": {"_EffectAmount": 1}}

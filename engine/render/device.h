@@ -1,0 +1,16 @@
+#pragma once
+// The renderer that textures belong to. Textures made by a renderer die with it, so every texture
+// remembers the generation it was made in and makes a new one when the renderer changed.
+#include <cstdint>
+
+struct SDL_Renderer;
+
+namespace engine::render_device {
+
+// The renderer that draws now; null when nothing draws (no render subsystem, or a content check).
+SDL_Renderer* Current();
+// Changes whenever a renderer comes or goes.
+std::uint64_t Generation();
+void Set(SDL_Renderer* renderer);
+
+}  // namespace engine::render_device

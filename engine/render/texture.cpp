@@ -1,0 +1,243 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "engine/core/exceptions.h"
+#include "engine/core/log.h"
+#include "engine/render/device.h"
+
+namespace engine {
+
+namespace render_device {
+namespace {
+SDL_Renderer* g_renderer = nullptr;
+std::uint64_t g_generation = 1;
+}  // namespace
+SDL_Renderer* Current() { return g_renderer; }
+std::uint64_t Generation() { return g_generation; }
+void Set(SDL_Renderer* r) {
+  g_renderer = r;
+  ++g_generation;
+}
+}  // namespace render_device
+
+namespace {
+
+std::mutex g_fileLock;
+std::map<std::string, std::weak_ptr<Texture>>& FileCache() {
+  static std::map<std::string, std::weak_ptr<Texture>> cache;
+  return cache;
+}
+
+SDL_Surface* ToRgba(SDL_Surface* s) {
+  if (!s) return nullptr;
+  SDL_Surface* out = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  return out;
+}
+
+// Fully transparent pixels take the colour of an opaque neighbour, so that filtering at the edges of a
+// picture blends toward its own colour instead of toward black.
+void BleedEdges(SDL_Surface* s) {
+  if (!s || SDL_MUSTLOCK(s)) return;
+  const int w = s->w, h = s->h;
+  auto* px = static_cast<std::uint8_t*>(s->pixels);
+  std::vector<std::uint8_t> copy(px, px + static_cast<size_t>(s->pitch) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = px + y * s->pitch + x * 4;
+      if (p[3] != 0) continue;
+      int r = 0, g = 0, b = 0, n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const std::uint8_t* q = copy.data() + ny * s->pitch + nx * 4;
+          if (q[3] == 0) continue;
+          r += q[0], g += q[1], b += q[2], ++n;
+        }
+      if (n) p[0] = static_cast<std::uint8_t>(r / n), p[1] = static_cast<std::uint8_t>(g / n), p[2] = static_cast<std::uint8_t>(b / n);
+    }
+}
+
+}  // namespace
+
+Texture::Texture() = default;
+
+Texture::~Texture() {
+  ReleaseGpu();
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Texture::ReleaseGpu() {
+  // Textures of a renderer that is gone were destroyed with it.
+  if (generation_ == render_device::Generation() && render_device::Current()) {
+    if (tex_) SDL_DestroyTexture(tex_);
+    if (grey_) SDL_DestroyTexture(grey_);
+  }
+  tex_ = grey_ = nullptr;
+  generation_ = 0;
+}
+
+void Texture::SetFilterMode(FilterMode f) {
+  filter_ = f;
+  const SDL_ScaleMode m = f == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  if (generation_ == render_device::Generation()) {
+    if (tex_) SDL_SetTextureScaleMode(tex_, m);
+    if (grey_) SDL_SetTextureScaleMode(grey_, m);
+  }
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+  if (!surface) throw ArgumentNullException("surface");
+  SDL_Surface* s = ToRgba(surface);
+  if (!s) throw InvalidOperationException(std::string("Cannot convert a picture: ") + SDL_GetError());
+  auto t = std::make_shared<Texture>();
+  t->surface_ = s;
+  t->width_ = s->w;
+  t->height_ = s->h;
+  t->name = std::move(name);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const std::uint8_t* rgba, std::string name) {
+  if (width <= 0 || height <= 0) throw ArgumentOutOfRangeException("width");
+  if (!rgba) throw ArgumentNullException("rgba");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) throw InvalidOperationException(std::string("Cannot make a picture: ") + SDL_GetError());
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch, rgba + static_cast<size_t>(y) * width * 4,
+                static_cast<size_t>(width) * 4);
+  auto t = std::make_shared<Texture>();
+  t->surface_ = s;
+  t->width_ = width;
+  t->height_ = height;
+  t->name = std::move(name);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Solid(Color c, int width, int height) {
+  std::vector<std::uint8_t> px(static_cast<size_t>(width) * height * 4);
+  const std::uint8_t v[4] = {static_cast<std::uint8_t>(mathf::Clamp01(c.r) * 255 + 0.5f),
+                             static_cast<std::uint8_t>(mathf::Clamp01(c.g) * 255 + 0.5f),
+                             static_cast<std::uint8_t>(mathf::Clamp01(c.b) * 255 + 0.5f),
+                             static_cast<std::uint8_t>(mathf::Clamp01(c.a) * 255 + 0.5f)};
+  for (size_t i = 0; i < px.size(); i += 4) std::memcpy(&px[i], v, 4);
+  return FromPixels(width, height, px.data(), "Solid");
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+  const std::string key = file.lexically_normal().string();
+  {
+    std::lock_guard g(g_fileLock);
+    if (auto it = FileCache().find(key); it != FileCache().end())
+      if (auto t = it->second.lock()) return t;
+  }
+  SDL_Surface* raw = IMG_Load(key.c_str());
+  if (!raw) {
+    Log::Error("Cannot read the picture " + key + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* s = ToRgba(raw);
+  SDL_FreeSurface(raw);
+  if (!s) {
+    Log::Error("Cannot convert the picture " + key + ": " + SDL_GetError());
+    return nullptr;
+  }
+  BleedEdges(s);
+  auto t = std::make_shared<Texture>();
+  t->surface_ = s;
+  t->width_ = s->w;
+  t->height_ = s->h;
+  t->name = file.stem().string();
+  std::lock_guard g(g_fileLock);
+  FileCache()[key] = t;
+  for (auto it = FileCache().begin(); it != FileCache().end();)
+    it = it->second.expired() ? FileCache().erase(it) : std::next(it);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::CreateVideo(int width, int height) {
+  if (width <= 0 || height <= 0) throw ArgumentOutOfRangeException("width");
+  auto t = std::make_shared<Texture>();
+  t->video_ = true;
+  t->width_ = width;
+  t->height_ = height;
+  t->name = "Video";
+  return t;
+}
+
+bool Texture::UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u, int uPitch, const std::uint8_t* v,
+                        int vPitch) {
+  if (!video_) return false;
+  SDL_Texture* h = Handle();
+  if (!h) return false;
+  return SDL_UpdateYUVTexture(h, nullptr, y, yPitch, u, uPitch, v, vPitch) == 0;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + (height_ - 1 - y) * surface_->pitch + x * 4;
+  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+SDL_Texture* Texture::MakeTexture(SDL_Surface* s) {
+  SDL_Renderer* r = render_device::Current();
+  if (!r) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (!t) {
+    Log::Error(std::string("Cannot upload a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, filter_ == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  return t;
+}
+
+SDL_Texture* Texture::Handle() {
+  if (generation_ != render_device::Generation()) {
+    tex_ = grey_ = nullptr;  // made by a renderer that is gone
+    generation_ = render_device::Generation();
+  }
+  if (tex_) return tex_;
+  SDL_Renderer* r = render_device::Current();
+  if (!r) return nullptr;
+  if (video_) {
+    tex_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!tex_) {
+      Log::Error(std::string("Cannot make a film texture: ") + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex_, SDL_ScaleModeLinear);
+    return tex_;
+  }
+  if (!surface_) return nullptr;
+  tex_ = MakeTexture(surface_);
+  return tex_;
+}
+
+SDL_Texture* Texture::GreyHandle() {
+  if (!Handle()) return nullptr;
+  if (video_ || !surface_) return tex_;
+  if (grey_) return grey_;
+  SDL_Surface* g = SDL_DuplicateSurface(surface_);
+  if (!g) return tex_;
+  for (int y = 0; y < g->h; ++y) {
+    auto* row = static_cast<std::uint8_t*>(g->pixels) + y * g->pitch;
+    for (int x = 0; x < g->w; ++x) {
+      std::uint8_t* p = row + x * 4;
+      const auto l = static_cast<std::uint8_t>(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2] + 0.5f);
+      p[0] = p[1] = p[2] = l;
+    }
+  }
+  grey_ = MakeTexture(g);
+  SDL_FreeSurface(g);
+  return grey_ ? grey_ : tex_;
+}
+
+}  // namespace engine

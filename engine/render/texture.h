@@ -1,0 +1,74 @@
+#pragma once
+// A picture that can be drawn: pixels kept on the CPU (for grey copies, pixel reads and re-uploads) and a
+// GPU texture made on first use by the renderer that draws it. Film textures hold YUV planes instead.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+
+class Texture : public Asset {
+ public:
+  Texture();
+  ~Texture() override;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  FilterMode filterMode() const { return filter_; }
+  void SetFilterMode(FilterMode f);
+  // True for textures fed by a film decoder (YUV planes, no CPU copy).
+  bool isVideo() const { return video_; }
+
+  // From RGBA bytes, row 0 at the top.
+  static std::shared_ptr<Texture> FromPixels(int width, int height, const std::uint8_t* rgba, std::string name = {});
+  // A copy of an SDL surface of any format.
+  static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = {});
+  static std::shared_ptr<Texture> Solid(Color c, int width = 1, int height = 1);
+  // Reads a PNG or SVG file (SVG at its own size). Files already loaded are shared while someone holds them.
+  static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+  // A texture for film frames: planar YUV 4:2:0 (IYUV: Y, then U, then V), replaced by UpdateYUV.
+  static std::shared_ptr<Texture> CreateVideo(int width, int height);
+  // Uploads one film frame; false when no renderer exists or the texture is no film texture.
+  bool UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u, int uPitch, const std::uint8_t* v, int vPitch);
+
+  // RGBA of a pixel, (0, 0) the bottom-left one; clear for film textures or outside the picture.
+  Color GetPixel(int x, int y) const;
+  // The CPU copy (RGBA32); null for film textures.
+  SDL_Surface* surface() const { return surface_; }
+
+  // The GPU texture for the current renderer, made on first use; null when nothing draws.
+  SDL_Texture* Handle();
+  // The grey version (luminance, same alpha), made on first use; falls back to Handle() for film textures.
+  SDL_Texture* GreyHandle();
+  // Drops the GPU copies (the next draw makes them again).
+  void ReleaseGpu();
+
+ private:
+  SDL_Texture* MakeTexture(SDL_Surface* s);
+  SDL_Surface* surface_ = nullptr;
+  SDL_Texture* tex_ = nullptr;
+  SDL_Texture* grey_ = nullptr;
+  std::uint64_t generation_ = 0;
+  int width_ = 0, height_ = 0;
+  FilterMode filter_ = FilterMode::Bilinear;
+  bool video_ = false;
+};
+
+template <>
+struct AssetTraits<Texture> {
+  static constexpr const char* folder = "resources";
+  static std::vector<std::string> extensions() { return {".png", ".svg"}; }
+  static std::shared_ptr<Texture> Load(const std::filesystem::path& file) { return Texture::LoadFile(file); }
+};
+
+}  // namespace engine
