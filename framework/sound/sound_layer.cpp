@@ -1,6 +1,7 @@
 #include "framework/sound/sound_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/sound/sound_manager.h"
 
@@ -11,7 +12,7 @@ SoundClip::SoundClip(std::shared_ptr<engine::AudioClip> clip) : clip_(std::move(
 std::string SoundClip::Name() const { return clip_ ? AudioAccess::ClipName(*clip_) : std::string(); }
 float SoundClip::Length() const { return clip_ ? AudioAccess::ClipLength(*clip_) : 0.0f; }
 
-void SoundClip::SetRelativeVolume(float v) { relativeVolume_ = std::clamp(v, 0.0f, 1.0f); }
+void SoundClip::SetRelativeVolume(float v) { relativeVolume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 void SoundClip::SetParentLayer(std::shared_ptr<SoundLayer> layer) {
   if (layer == layer_) return;
@@ -32,7 +33,7 @@ SoundLayer::SoundLayer(std::string name, const std::vector<std::shared_ptr<Sound
 }
 
 void SoundLayer::SetVolume(float v) {
-  volume_ = std::clamp(v, 0.0f, 1.0f);
+  volume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
   VolumeChangedEvent.Raise(volume_);
 }
 
