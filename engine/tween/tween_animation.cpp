@@ -3,6 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/tween/render_tweens.h"
 
 namespace engine {
@@ -51,13 +54,26 @@ Tween TweenAnimation::Make() {
   Transform& t = obj->transform();
   const bool isColor = kind == TweenKind::Color || kind == TweenKind::Fade;
   SpriteRenderer* sprite = isColor ? obj->GetComponent<SpriteRenderer>() : nullptr;
-  if (isColor && !sprite) {
-    Log::Warning("TweenAnimation on " + sceneObject().name() + ": " + obj->name() + " has no sprite renderer");
+  TextMesh* text = isColor && !sprite ? obj->GetComponent<TextMesh>() : nullptr;
+  ui::Graphic* graphic = isColor && !sprite && !text ? obj->GetComponent<ui::Graphic>() : nullptr;
+  if (isColor && !sprite && !text && !graphic) {
+    Log::Warning("TweenAnimation on " + sceneObject().name() + ": " + obj->name() + " has nothing drawn to colour");
     return {};
   }
+  ui::RectTransform* rect = kind == TweenKind::AnchoredMove ? obj->GetComponent<ui::RectTransform>() : nullptr;
+  if (kind == TweenKind::AnchoredMove && !rect) {
+    Log::Warning("TweenAnimation on " + sceneObject().name() + ": " + obj->name() + " is no canvas element");
+    return {};
+  }
+  auto colorTo = [&](Color c) {
+    return sprite ? tween::ColorTo(*sprite, c, duration) : text ? tween::ColorTo(*text, c, duration) : tween::ColorTo(*graphic, c, duration);
+  };
+  auto fade = [&](float a) {
+    return sprite ? tween::Fade(*sprite, a, duration) : text ? tween::Fade(*text, a, duration) : tween::Fade(*graphic, a, duration);
+  };
   Tween tw;
   // Which kind of start value this kind takes.
-  enum class Value { Float, Vector, Colour, None } value = Value::Float;
+  enum class Value { Float, Vector, Plane, Colour, None } value = Value::Float;
   switch (kind) {
     case TweenKind::Move: tw = tween::Move(t, to, duration), value = Value::Vector; break;
     case TweenKind::MoveX: tw = tween::MoveX(t, toValue, duration); break;
@@ -70,16 +86,18 @@ Tween TweenAnimation::Make() {
     case TweenKind::ScaleY: tw = tween::ScaleY(t, toValue, duration); break;
     case TweenKind::Rotate: tw = tween::Rotate(t, toValue, duration); break;
     case TweenKind::LocalRotate: tw = tween::LocalRotate(t, toValue, duration); break;
-    case TweenKind::Color: tw = tween::ColorTo(*sprite, toColor, duration), value = Value::Colour; break;
-    case TweenKind::Fade: tw = tween::Fade(*sprite, toValue, duration); break;
+    case TweenKind::Color: tw = colorTo(toColor), value = Value::Colour; break;
+    case TweenKind::Fade: tw = fade(toValue); break;
     case TweenKind::Path: tw = tween::Path(t, waypoints, duration, pathType, pathResolution), value = Value::None; break;
     case TweenKind::Jump: tw = tween::Jump(t, to, jumpHeight, jumps, duration), value = Value::None; break;
+    case TweenKind::AnchoredMove: tw = tween::AnchoredMove(*rect, to.xy(), duration), value = Value::Plane; break;
   }
   tw.SetEase(ease).SetDelay(delay).SetLoops(loops, loopType).SetUnscaled(unscaled).SetRelative(relative);
   if (from && value != Value::None) {
     if (!hasFromValue) tw.From();
     else if (value == Value::Float) tw.From(fromValue);
     else if (value == Value::Vector) tw.From(fromVector);
+    else if (value == Value::Plane) tw.From(fromVector.xy());
     else tw.From(fromColor);
   }
   Ref<TweenAnimation> self(this);

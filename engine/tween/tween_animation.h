@@ -19,9 +19,11 @@ namespace engine {
 enum class TweenKind {
   Move, MoveX, MoveY, LocalMove, LocalMoveX, LocalMoveY,
   Scale, ScaleX, ScaleY, Rotate, LocalRotate,
-  // On the target's sprite renderer.
+  // On the target's sprite renderer, world text or canvas graphic (the first it has).
   Color, Fade,
   Path, Jump,
+  // A canvas element's anchored position (`to`'s x and y).
+  AnchoredMove,
 };
 
 class TweenAnimation : public Component {
@@ -83,7 +85,8 @@ ENGINE_ENUM(engine::TweenKind, {"Move", engine::TweenKind::Move}, {"MoveX", engi
             {"Scale", engine::TweenKind::Scale}, {"ScaleX", engine::TweenKind::ScaleX},
             {"ScaleY", engine::TweenKind::ScaleY}, {"Rotate", engine::TweenKind::Rotate},
             {"LocalRotate", engine::TweenKind::LocalRotate}, {"Color", engine::TweenKind::Color},
-            {"Fade", engine::TweenKind::Fade}, {"Path", engine::TweenKind::Path}, {"Jump", engine::TweenKind::Jump})
+            {"Fade", engine::TweenKind::Fade}, {"Path", engine::TweenKind::Path}, {"Jump", engine::TweenKind::Jump},
+            {"AnchoredMove", engine::TweenKind::AnchoredMove})
 ENGINE_ENUM(engine::LoopType, {"Restart", engine::LoopType::Restart}, {"Yoyo", engine::LoopType::Yoyo})
 ENGINE_ENUM(engine::PathType, {"Linear", engine::PathType::Linear}, {"CatmullRom", engine::PathType::CatmullRom})
 
