@@ -13,6 +13,7 @@
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/subsystem.h"
+#include "product/services_init.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     return problems.empty() ? 0 : 1;
   }
 
+  // Once the program's code is loaded, before the first scene.
+  AndroidInit::DisableAnalytcs();
   engine.Boot(scene.empty());
   if (!scene.empty()) engine::SceneManager::LoadScene(scene);
   engine.Run(frames);

@@ -11,3 +11,5 @@ find_package(box2d REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# The packaged cpp-httplib is a compiled library built with TLS support: its flags must match.
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -10,7 +10,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
   nettle-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   espeak-ng sox ffmpeg python3
 )
 

@@ -358,7 +358,9 @@ void SwitchScene(Engine& e, Engine::Impl& impl, PendingLoad& p, Json doc, std::v
 void Engine::Impl::ProcessLoads(Engine& e) {
   while (!pendingLoads.empty()) {
     PendingLoad& p = pendingLoads.front();
-    if (p.async && p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+    // With fixed frames (tests, headless runs) a background read is waited for, so that a load
+    // always completes at the end of the frame that asked for it.
+    if (p.async && !config.fixedFrames && p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
     PendingLoad load = std::move(p);
     pendingLoads.pop_front();
     std::pair<Json, std::vector<ContentProblem>> parsed;

@@ -73,13 +73,12 @@ std::optional<fs::path> Paths::SafeJoin(const fs::path& root, std::string_view r
   const fs::path base = root.lexically_normal();
   const fs::path joined = (base / rel).lexically_normal();
   if (!StartsWith(joined, base)) return std::nullopt;
+  // A link inside the folder must not lead out of it either (the part of the path that exists is resolved).
   std::error_code ec;
-  if (fs::exists(joined, ec)) {
-    // A link inside the folder must not lead out of it either.
-    const fs::path realBase = fs::weakly_canonical(base, ec);
-    const fs::path realJoined = fs::weakly_canonical(joined, ec);
-    if (!ec && !StartsWith(realJoined, realBase)) return std::nullopt;
-  }
+  const fs::path realBase = fs::weakly_canonical(base, ec);
+  if (ec) return joined;
+  const fs::path realJoined = fs::weakly_canonical(joined, ec);
+  if (ec || !StartsWith(realJoined, realBase)) return std::nullopt;
   return joined;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/serialization.h"
 
 namespace engine {

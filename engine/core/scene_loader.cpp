@@ -174,7 +174,7 @@ class Builder {
     }
     SceneObject* obj = Engine::Get().NewObject(j.value("name", std::string("Object")), opts_.scene, parent, true);
     created.push_back(obj);
-    if (!parent) ctx_.roots.push_back(obj);
+    if (parent == opts_.parent) ctx_.roots.push_back(obj);
     const std::string path = obj->path();
     ctx_.object = path;
     if (j.contains("components")) {
@@ -231,7 +231,7 @@ class Builder {
     ObjectAccess::SetBuilding(*obj, true);
     created.push_back(obj);
     if (j.contains("name") && j["name"].is_string()) obj->SetName(j["name"].get<std::string>());
-    if (!parent) ctx_.roots.push_back(obj);
+    if (parent == opts_.parent) ctx_.roots.push_back(obj);
     return obj;
   }
 
@@ -339,11 +339,6 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   }
   builder.ReadFields();
   std::vector<SceneObject*> roots = ctx.roots;
-  if (options.parent) {
-    roots.clear();
-    for (SceneObject* o : builder.created)
-      if (o->transform().parent() == options.parent) roots.push_back(o);
-  }
   if (!options.rootSuffix.empty())
     for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
   for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);

@@ -1,6 +1,7 @@
 #pragma once
 // Position (with z for depth), rotation about z in degrees and scale of a scene object, with its parent
 // and ordered children.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,10 @@ class Transform {
   SceneObject& sceneObject() const { return owner_; }
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    stamp_ = ++changes_;
+  }
   Vec3 position() const;
   void SetPosition(Vec3 p);
   void SetX(float x);
@@ -37,12 +41,18 @@ class Transform {
 
   // Rotation about z in degrees; the world value reads back in [0, 360).
   float localRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    stamp_ = ++changes_;
+  }
   float rotation() const;
   void SetRotation(float degrees);
 
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    stamp_ = ++changes_;
+  }
   // The product of the scales up the parent chain.
   Vec3 lossyScale() const;
 
@@ -63,6 +73,11 @@ class Transform {
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform* ancestor) const;
   int GetSiblingIndex() const;
+  // Grows with every change of any transform (position, rotation, scale, parent): modules that mirror
+  // transforms elsewhere (the physics world) skip their sync when it has not moved since they looked.
+  static std::uint64_t changeCount() { return changes_; }
+  // The count when this transform's own values or parent last changed (its parents' changes not included).
+  std::uint64_t changeStamp() const { return stamp_; }
   void SetSiblingIndex(int index);
   void SetAsLastSibling();
   void SetAsFirstSibling();
@@ -76,6 +91,8 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint64_t stamp_ = 0;
+  static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

@@ -83,6 +83,7 @@ void Harness::BootEngine() {
   c.args = options_.args;
   engine_ = std::make_unique<Engine>(std::move(c));
   Application::SetUrlOpener([this](const std::string& url) { urls_.push_back(url); });
+  if (options_.beforeBoot) options_.beforeBoot();
   engine_->Boot(options_.loadFirstScene);
 }
 

@@ -31,6 +31,8 @@ class Harness {
     bool loadFirstScene = false;
     double frameDelta = 1.0 / 60.0;
     std::vector<std::string> args;
+    // Runs after the engine is made and before it boots (what the app does before the first scene).
+    std::function<void()> beforeBoot;
   };
 
   Harness();
@@ -104,3 +106,8 @@ class Harness {
 };
 
 }  // namespace engine::testing
+
+namespace engine {
+// Short name for tests that use namespace engine (where `testing` would also mean GoogleTest's).
+using Harness = testing::Harness;
+}  // namespace engine

@@ -1,0 +1,328 @@
+#!/usr/bin/env python3
+"""Builds the product's media from the small lists in content/make/ into the build tree.
+
+    python3 content/make/generate.py --content content --out build/content
+
+narration.txt -> espeak-ng clips, effects.txt and music.txt -> sox clips (all into <out>/resources/...,
+as .wav), films.txt -> ffmpeg films (into <out>/assets/...). A product author adds a line, not a file.
+Each output remembers the recipe it was made from (<out>/.media-manifest.json); running again rebuilds
+only outputs whose line (or this script's recipe version) changed, and removes outputs whose line went.
+Tools run with argument lists, never through a shell.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path, PurePosixPath
+
+# Bump when a recipe's output changes for the same line, so everything made by it is rebuilt.
+RECIPE_VERSION = 3
+RATE = 48000
+FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"
+MANIFEST = ".media-manifest.json"
+
+
+class ListError(Exception):
+    pass
+
+
+def read_list(path):
+    """Yields (line number, [fields]) of a list file: '|'-separated, '#' comments, blank lines skipped."""
+    if not path.exists():
+        return
+    for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        yield number, [f.strip() for f in line.split("|")]
+
+
+def safe_relative(text, where):
+    """A relative path that stays inside its folder (no absolute paths, no '..')."""
+    p = PurePosixPath(text)
+    if not text or p.is_absolute() or ".." in p.parts or "\\" in text or "\0" in text:
+        raise ListError(f"{where}: '{text}' is not a plain relative path")
+    return p
+
+
+def number(text, where, low, high):
+    try:
+        v = float(text)
+    except ValueError:
+        raise ListError(f"{where}: '{text}' is not a number") from None
+    if not (low <= v <= high):
+        raise ListError(f"{where}: {text} is outside {low}..{high}")
+    return v
+
+
+def fmt(v):
+    return f"{v:g}"
+
+
+class Job:
+    def __init__(self, kind, output, recipe, build):
+        self.kind, self.output, self.recipe, self.build = kind, output, recipe, build
+
+    def key(self):
+        text = json.dumps([RECIPE_VERSION, self.kind, self.recipe], ensure_ascii=False)
+        return hashlib.sha256(text.encode("utf-8")).hexdigest()
+
+
+def run(args):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        raise RuntimeError(f"{args[0]} failed ({result.returncode}): {result.stderr.strip()[-800:]}")
+
+
+SOX_WAV = ["-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer"]
+
+
+def narration(path, voice, text):
+    def build(out):
+        # espeak-ng writes its own rate; sox brings it to the mixer's rate and evens the level.
+        raw = out.with_suffix(".espeak.wav")
+        run(["espeak-ng", "-v", voice, "-s", "150", "-w", str(raw), "--", text])
+        run(["sox", str(raw)] + SOX_WAV + [str(out), "norm", "-3"])
+        raw.unlink()
+    return build
+
+
+def effect(recipe, where):
+    parts = recipe.split()
+    if not parts:
+        raise ListError(f"{where}: missing recipe")
+    name, a = parts[0], parts[1:]
+
+    def want(n):
+        if len(a) != n:
+            raise ListError(f"{where}: '{name}' takes {n} values")
+
+    if name == "tone":
+        want(2)
+        f, s = number(a[0], where, 20, 20000), number(a[1], where, 0.01, 30)
+        synth = ["synth", fmt(s), "sine", fmt(f), "fade", "q", "0.01", fmt(s), "0.03"]
+    elif name == "chime":
+        want(3)
+        f1, f2, s = number(a[0], where, 20, 20000), number(a[1], where, 20, 20000), number(a[2], where, 0.02, 30)
+        half = fmt(s / 2)
+        synth = ["synth", half, "pluck", fmt(f1), ":", "synth", half, "pluck", fmt(f2)]
+    elif name == "sweep":
+        want(3)
+        f1, f2, s = number(a[0], where, 20, 20000), number(a[1], where, 20, 20000), number(a[2], where, 0.01, 30)
+        synth = ["synth", fmt(s), "sine", f"{fmt(f1)}-{fmt(f2)}", "fade", "q", "0.01", fmt(s), "0.05"]
+    elif name == "click":
+        want(0)
+        synth = ["synth", "0.03", "square", "2000", "fade", "q", "0", "0.03", "0.025"]
+    elif name == "pop":
+        want(0)
+        synth = ["synth", "0.12", "sine", "600-150", "fade", "q", "0.002", "0.12", "0.1"]
+    elif name == "noise":
+        want(1)
+        s = number(a[0], where, 0.01, 30)
+        synth = ["synth", fmt(s), "pinknoise", "fade", "h", fmt(s / 3), fmt(s), fmt(s / 2)]
+    else:
+        raise ListError(f"{where}: unknown recipe '{name}'")
+
+    def build(out):
+        run(["sox", "-n"] + SOX_WAV + [str(out)] + synth + ["norm", "-3"])
+    return build
+
+
+NOTE = re.compile(r"^(R|[A-G][#b]?[0-8])(?::(\d+(?:\.\d+)?))?$")
+
+
+def song(bpm_text, notes_text, where):
+    bpm = number(bpm_text, where, 30, 300)
+    beat = 60.0 / bpm
+    chains = []
+    for token in notes_text.split():
+        m = NOTE.match(token)
+        if not m:
+            raise ListError(f"{where}: '{token}' is not a note")
+        length = beat * float(m.group(2) or 1)
+        if m.group(1) == "R":
+            chains.append(["synth", fmt(length), "sine", "0", "vol", "0"])
+        else:
+            # A plucked note with a short fade, so that notes do not click into each other.
+            chains.append(["synth", fmt(length), "pluck", m.group(1), "fade", "q", "0.005", fmt(length), fmt(min(0.08, length / 3))])
+    if not chains:
+        raise ListError(f"{where}: no notes")
+
+    def build(out):
+        args = ["sox", "-n"] + SOX_WAV + [str(out)]
+        for i, c in enumerate(chains):
+            if i:
+                args.append(":")
+            args += c
+        parts = out.with_suffix(".parts.wav")
+        run(args)
+        # The ":" chains are concatenated; a light reverb makes it a song rather than beeps.
+        run(["sox", str(out), str(parts), "reverb", "30", "norm", "-3"])
+        parts.replace(out)
+    return build
+
+
+def drawtext_escape(path):
+    # Inside a filter graph: backslash, colon, quote and comma are special.
+    return re.sub(r"([\\:',\[\];])", r"\\\1", str(path))
+
+
+def film(seconds_text, tone_text, title, where):
+    seconds = number(seconds_text, where, 0.5, 120)
+    tone = number(tone_text, where, 20, 20000)
+
+    def build(out):
+        with tempfile.TemporaryDirectory() as tmp:
+            text = Path(tmp) / "title.txt"
+            text.write_text(title, encoding="utf-8")
+            font = f":fontfile={drawtext_escape(FONT)}" if os.path.exists(FONT) else ""
+            video = (
+                f"testsrc2=size=640x360:rate=25:duration={fmt(seconds)},"
+                f"drawbox=y=ih/2-50:w=iw:h=100:color=black@0.6:t=fill,"
+                f"drawtext=textfile={drawtext_escape(text)}{font}:fontsize=44:fontcolor=white:"
+                f"x=(w-text_w)/2:y=(h-text_h)/2"
+            )
+            audio = f"sine=frequency={fmt(tone)}:sample_rate={RATE}:duration={fmt(seconds)},volume=0.3"
+            run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                 "-f", "lavfi", "-i", video, "-f", "lavfi", "-i", audio,
+                 "-c:v", "libx264", "-preset", "veryfast", "-crf", "30", "-pix_fmt", "yuv420p", "-g", "25",
+                 "-c:a", "aac", "-b:a", "64k", "-ac", "2", "-shortest", "-movflags", "+faststart",
+                 "-f", "mp4", str(out)])
+    return build
+
+
+def collect(make_dir):
+    jobs = []
+
+    def add(kind, rel, recipe, build, folder, ext):
+        output = PurePosixPath(folder) / (str(rel) + ext if ext else str(rel))
+        jobs.append(Job(kind, output, recipe, build))
+
+    for n, f in read_list(make_dir / "narration.txt"):
+        where = f"narration.txt:{n}"
+        if len(f) != 3:
+            raise ListError(f"{where}: expected 'path | voice | text'")
+        rel, voice, text = safe_relative(f[0], where), f[1], f[2]
+        if voice not in ("ro", "en", "en-gb", "en-us"):
+            raise ListError(f"{where}: voice '{voice}' is not ro or en")
+        if not text:
+            raise ListError(f"{where}: empty text")
+        add("narration", rel, [voice, text], narration(rel, voice, text), "resources", ".wav")
+    for n, f in read_list(make_dir / "effects.txt"):
+        where = f"effects.txt:{n}"
+        if len(f) != 2:
+            raise ListError(f"{where}: expected 'path | recipe'")
+        rel = safe_relative(f[0], where)
+        add("effect", rel, [f[1]], effect(f[1], where), "resources", ".wav")
+    for n, f in read_list(make_dir / "music.txt"):
+        where = f"music.txt:{n}"
+        if len(f) != 3:
+            raise ListError(f"{where}: expected 'path | bpm | notes'")
+        rel = safe_relative(f[0], where)
+        add("music", rel, [f[1], f[2]], song(f[1], f[2], where), "resources", ".wav")
+    for n, f in read_list(make_dir / "films.txt"):
+        where = f"films.txt:{n}"
+        if len(f) != 4:
+            raise ListError(f"{where}: expected 'file | seconds | tone | title'")
+        rel = safe_relative(f[0], where)
+        if rel.suffix.lower() != ".mp4":
+            raise ListError(f"{where}: films are .mp4 files")
+        add("film", rel, [f[1], f[2], f[3]], film(f[1], f[2], f[3], where), "assets", "")
+    seen = {}
+    for j in jobs:
+        if str(j.output) in seen:
+            raise ListError(f"{j.output} is made twice")
+        seen[str(j.output)] = j
+    return jobs
+
+
+def needed_tools(jobs):
+    tools = set()
+    for j in jobs:
+        tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox"}, "music": {"sox"}, "film": {"ffmpeg"}}[j.kind]
+    return sorted(tools)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--content", required=True, type=Path, help="the content folder (holds make/)")
+    ap.add_argument("--out", required=True, type=Path, help="where the media go (the build's content overlay)")
+    ap.add_argument("--force", action="store_true", help="rebuild everything")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--quiet", action="store_true")
+    opts = ap.parse_args()
+
+    make_dir = opts.content / "make"
+    out = opts.out
+    try:
+        jobs = collect(make_dir)
+    except ListError as e:
+        print(f"generate: {e}", file=sys.stderr)
+        return 2
+    missing = [t for t in needed_tools(jobs) if shutil.which(t) is None]
+    if missing:
+        print(f"generate: missing tools: {', '.join(missing)} (run tools/install_deps.sh)", file=sys.stderr)
+        return 3
+
+    out.mkdir(parents=True, exist_ok=True)
+    manifest_path = out / MANIFEST
+    try:
+        manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
+    except (OSError, ValueError):
+        manifest = {}
+
+    # Outputs whose line is gone are removed.
+    wanted = {str(j.output) for j in jobs}
+    for old in sorted(set(manifest) - wanted):
+        target = out / old
+        if target.is_file():
+            target.unlink()
+        manifest.pop(old, None)
+
+    todo = [j for j in jobs if opts.force or manifest.get(str(j.output)) != j.key() or not (out / j.output).is_file()]
+
+    def make(job):
+        target = out / job.output
+        target.parent.mkdir(parents=True, exist_ok=True)
+        # Made beside the target and moved into place, so an interrupted run never leaves half a file.
+        tmp = target.with_name(f".{target.stem}.tmp{target.suffix}")
+        try:
+            job.build(tmp)
+            tmp.replace(target)
+        finally:
+            for leftover in tmp.parent.glob(f".{target.stem}.tmp*"):
+                leftover.unlink()
+        return job
+
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opts.jobs)) as pool:
+        futures = {pool.submit(make, j): j for j in todo}
+        for fut in concurrent.futures.as_completed(futures):
+            job = futures[fut]
+            try:
+                fut.result()
+                manifest[str(job.output)] = job.key()
+                if not opts.quiet:
+                    print(f"generate: made {job.output}")
+            except Exception as e:  # one failed item does not stop the others
+                manifest.pop(str(job.output), None)
+                failures.append(f"{job.output}: {e}")
+
+    tmp_manifest = manifest_path.with_suffix(".tmp")
+    tmp_manifest.write_text(json.dumps(manifest, indent=1, sort_keys=True, ensure_ascii=False), encoding="utf-8")
+    tmp_manifest.replace(manifest_path)
+    if not opts.quiet:
+        print(f"generate: {len(todo) - len(failures)} made, {len(jobs) - len(todo)} up to date")
+    for f in failures:
+        print(f"generate: failed {f}", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

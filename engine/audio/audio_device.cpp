@@ -1,0 +1,74 @@
+#include "engine/audio/audio_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_mixer.h"
+
+namespace engine {
+
+VirtualAudioDevice::VirtualAudioDevice(std::shared_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
+
+void VirtualAudioDevice::EndFrame(double clock) {
+  // Rounding the running total (not each frame) keeps the sum exact over any number of frames.
+  const std::int64_t target = std::llround(clock * AudioMixer::kRate);
+  const int n = static_cast<int>(std::max<std::int64_t>(0, target - mixed_));
+  lastBlock_ = n;
+  if (n == 0) return;
+  block_.resize(static_cast<std::size_t>(n) * 2);
+  mixer_->Mix(block_.data(), n);
+  mixed_ += n;
+  if (capturing_) capture_.insert(capture_.end(), block_.begin(), block_.end());
+}
+
+void VirtualAudioDevice::StartCapture() {
+  capturing_ = true;
+  capture_.clear();
+}
+void VirtualAudioDevice::StopCapture() { capturing_ = false; }
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer> mixer, std::string* error) {
+  std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice());
+  d->mixer_ = std::move(mixer);
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      if (error) *error = SDL_GetError();
+      return nullptr;
+    }
+    d->ownsSubsystem_ = true;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = AudioMixer::kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = AudioMixer::kChannels;
+  // About 10 ms: low latency, and the callback only sums what the main thread already set up.
+  want.samples = 512;
+  want.callback = &SdlAudioDevice::Callback;
+  want.userdata = d.get();
+  d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (d->device_ == 0) {
+    if (error) *error = SDL_GetError();
+    if (d->ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    d->ownsSubsystem_ = false;
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(d->device_, 0);
+  return d;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::Callback(void* self, unsigned char* stream, int len) {
+  auto* d = static_cast<SdlAudioDevice*>(self);
+  float* out = reinterpret_cast<float*>(stream);
+  const int frames = len / static_cast<int>(sizeof(float) * AudioMixer::kChannels);
+  d->mixer_->Mix(out, frames);
+  for (int i = 0; i < frames * AudioMixer::kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/net/curl_common.h"
+
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "engine/core/singletons.h"
+
+namespace engine {
+namespace {
+
+std::mutex g_lock;
+std::filesystem::path g_caBundle;
+std::shared_ptr<CertificateHandler> g_handler;
+
+const bool kRegistered = [] {
+  Singletons::Register("engine.Certificates", [] {
+    std::lock_guard g(g_lock);
+    g_caBundle.clear();
+    g_handler.reset();
+  });
+  return true;
+}();
+
+}  // namespace
+
+void Certificates::SetCaBundle(const std::filesystem::path& pemFile) {
+  std::lock_guard g(g_lock);
+  g_caBundle = pemFile;
+}
+std::filesystem::path Certificates::caBundle() {
+  std::lock_guard g(g_lock);
+  return g_caBundle;
+}
+void Certificates::SetDefaultHandler(std::shared_ptr<CertificateHandler> handler) {
+  std::lock_guard g(g_lock);
+  g_handler = std::move(handler);
+}
+std::shared_ptr<CertificateHandler> Certificates::defaultHandler() {
+  std::lock_guard g(g_lock);
+  return g_handler;
+}
+
+namespace net {
+
+void EnsureCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) Log::Error("libcurl could not be initialised");
+  });
+}
+
+namespace {
+
+// Runs after the connection (and TLS verification) is made, before the request goes out.
+int PreRequest(void* data, char*, char*, int, int) {
+  auto* check = static_cast<CertificateCheck*>(data);
+  if (!check || !check->handler) return CURL_PREREQFUNC_OK;
+  const char* scheme = nullptr;
+  curl_easy_getinfo(check->handle, CURLINFO_SCHEME, &scheme);
+  if (!scheme || (std::string(scheme) != "HTTPS" && std::string(scheme) != "https")) return CURL_PREREQFUNC_OK;
+  curl_certinfo* info = nullptr;
+  curl_easy_getinfo(check->handle, CURLINFO_CERTINFO, &info);
+  if (!info || info->num_of_certs <= 0) {
+    // TLS without a chain to show the handler: refuse rather than skip its checks.
+    check->rejected = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  std::vector<CertificateInfo> chain;
+  for (int i = 0; i < info->num_of_certs; ++i) {
+    CertificateInfo c;
+    for (curl_slist* s = info->certinfo[i]; s; s = s->next) {
+      const std::string line = s->data;
+      const auto colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      const std::string key = line.substr(0, colon), value = line.substr(colon + 1);
+      if (key == "Subject") c.subject = value;
+      else if (key == "Issuer") c.issuer = value;
+      else if (key == "Cert") c.pem = value;
+    }
+    chain.push_back(std::move(c));
+  }
+  bool ok = false;
+  Guarded([&] { ok = check->handler->ValidateCertificate(chain); });
+  if (ok) return CURL_PREREQFUNC_OK;
+  check->rejected = true;
+  return CURL_PREREQFUNC_ABORT;
+}
+
+}  // namespace
+
+void ApplySecureDefaults(CURL* h, bool allowFile, CertificateCheck* check) {
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, allowFile ? "http,https,file" : "http,https");
+  // A server can never send a request on to a local file.
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 16L);
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  const auto bundle = Certificates::caBundle();
+  if (!bundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, bundle.c_str());
+  if (check && check->handler) {
+    check->handle = h;
+    curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
+    // A connection kept from an earlier request has no chain to show: the handler sees every one.
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &PreRequest);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, check);
+  }
+}
+
+std::string TransportErrorText(CURLcode code, const char* detail) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      return "Cannot connect to destination host";
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "Cannot resolve destination host";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "Request timeout";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return "Unable to complete SSL connection";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "Redirect limit exceeded";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return "Unsupported protocol";
+    case CURLE_URL_MALFORMAT:
+      return "Malformed URL";
+    case CURLE_FILE_COULDNT_READ_FILE:
+      return "Cannot read file";
+    case CURLE_ABORTED_BY_CALLBACK:
+      return "Request aborted";
+    default:
+      return detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code));
+  }
+}
+
+std::string HttpErrorText(long code, const std::string& statusLine) {
+  // "HTTP/1.1 404 Not Found": keep the server's reason phrase when it gave one.
+  std::string reason;
+  const auto sp1 = statusLine.find(' ');
+  if (sp1 != std::string::npos) {
+    const auto sp2 = statusLine.find(' ', sp1 + 1);
+    if (sp2 != std::string::npos) reason = statusLine.substr(sp2 + 1);
+  }
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  if (reason.empty()) {
+    switch (code) {
+      case 400: reason = "Bad Request"; break;
+      case 401: reason = "Unauthorized"; break;
+      case 403: reason = "Forbidden"; break;
+      case 404: reason = "Not Found"; break;
+      case 405: reason = "Method Not Allowed"; break;
+      case 408: reason = "Request Timeout"; break;
+      case 409: reason = "Conflict"; break;
+      case 410: reason = "Gone"; break;
+      case 413: reason = "Payload Too Large"; break;
+      case 429: reason = "Too Many Requests"; break;
+      case 500: reason = "Internal Server Error"; break;
+      case 501: reason = "Not Implemented"; break;
+      case 502: reason = "Bad Gateway"; break;
+      case 503: reason = "Service Unavailable"; break;
+      case 504: reason = "Gateway Timeout"; break;
+      default: reason = "Unknown Error"; break;
+    }
+  }
+  return "HTTP/1.1 " + std::to_string(code) + " " + reason;
+}
+
+}  // namespace net
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file text reads and crash-safe replacement of a file.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace KivUtils::Data::IO {
+
+// The whole file; throws engine::IOException when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+// Replaces path with text: written to path + ".tmp", made durable, then renamed over path, so that a
+// crash leaves either the old file or the new one. Returns the error's text, empty on success.
+std::string ReplaceFile(const std::filesystem::path& path, std::string_view text);
+
+// The temporary name ReplaceFile writes first.
+std::filesystem::path TemporaryNameOf(const std::filesystem::path& path);
+
+}  // namespace KivUtils::Data::IO

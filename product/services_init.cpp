@@ -1,0 +1,23 @@
+#include "product/services_init.h"
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+
+void ServicesInit::Start() {
+  try {
+    engine::OnlineServices::InitializeAsync();
+    started_ = true;
+  } catch (const std::exception& e) {
+    engine::Log::Exception(e);
+  }
+}
+
+void ServicesInit::Update() {
+  if (!started_ || dispatched) return;
+  const auto state = engine::OnlineServices::state();
+  if (state == engine::OnlineServices::State::Initializing) return;
+  dispatched = true;
+  initComplete_.Raise(state == engine::OnlineServices::State::Initialized);
+}
+
+void AndroidInit::DisableAnalytcs() { engine::Analytics::SetCollectionEnabled(false); }

@@ -1,0 +1,208 @@
+// Scenes as data: the switch transaction, background loads, fields and references, templates, checks.
+#include <gtest/gtest.h>
+
+#include "engine/core/prefab.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/scene_manager.h"
+#include "engine/testing/harness.h"
+#include "test_components.h"
+
+using namespace engine;
+using coretest::Holder;
+using coretest::Journal;
+using coretest::Recorder;
+
+namespace {
+
+class Scenes : public ::testing::Test {
+ protected:
+  void SetUp() override { Journal().clear(); }
+  Harness h;
+};
+
+size_t IndexOf(const std::string& entry) {
+  auto it = std::find(Journal().begin(), Journal().end(), entry);
+  return it == Journal().end() ? std::string::npos : static_cast<size_t>(it - Journal().begin());
+}
+
+TEST_F(Scenes, AllAwakesOfASceneRunBeforeAnyStartAndInactiveObjectsWait) {
+  h.LoadScene("Alpha");
+  EXPECT_EQ(SceneManager::activeSceneName(), "Alpha");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Awake alpha1", "OnEnable alpha1", "Awake alpha2", "OnEnable alpha2"}));
+  h.Step();
+  EXPECT_LT(IndexOf("Awake alpha2"), IndexOf("Start alpha1"));
+  EXPECT_EQ(IndexOf("Awake hidden"), std::string::npos);
+}
+
+class Survivor : public Component {
+ public:
+  int ticks = 0;
+  void Awake() override { DontDestroyOnLoad(&sceneObject()); }
+  Routine Tick() {
+    for (;;) {
+      ++ticks;
+      co_yield nullptr;
+    }
+  }
+};
+
+class Watcher : public Component {
+ public:
+  std::shared_ptr<SceneLoadOperation> op;
+  std::vector<std::string> seen;
+  Routine Watch() {
+    while (!op->isDone()) {
+      seen.push_back(SceneManager::activeSceneName());
+      co_yield wait::EndOfFrame{};
+    }
+    seen.push_back("done in " + SceneManager::activeSceneName());
+  }
+};
+
+TEST_F(Scenes, SwitchDestroysTheOldSceneBeforeTheNewOneIsBuiltAndSurvivorsKeepTheirRoutines) {
+  h.LoadScene("Alpha");
+  SceneObject* keep = h.Create("Keeper");
+  auto* s = keep->AddComponent<Survivor>();
+  s->StartRoutine(s->Tick());
+  auto* w = keep->AddComponent<Watcher>();
+  Journal().clear();
+  SceneManager::LoadScene("Beta");
+  EXPECT_EQ(SceneManager::activeSceneName(), "Alpha");  // never inside the requesting call
+  h.Step();
+  EXPECT_EQ(SceneManager::activeSceneName(), "Beta");
+  EXPECT_LT(IndexOf("OnDestroy alpha2"), IndexOf("Awake beta"));
+  w->op = SceneManager::LoadSceneAsync("Alpha");
+  w->StartRoutine(w->Watch());
+  EXPECT_EQ(w->seen, (std::vector<std::string>{"Beta"}));
+  h.StepUntil([&] { return w->op->isDone(); });
+  h.Step();
+  EXPECT_EQ(w->seen.back(), "done in Alpha");
+  EXPECT_LT(IndexOf("OnDestroy beta"), IndexOf("Awake alpha1"));
+  ASSERT_TRUE(Ref<Survivor>(s));
+  EXPECT_GE(s->ticks, 3);
+  EXPECT_EQ(keep->scene(), &h.engine().persistentScene());
+}
+
+TEST_F(Scenes, AMissingSceneFailsItsOperationAndKeepsTheCurrentOne) {
+  h.LoadScene("Beta");
+  auto op = SceneManager::LoadSceneAsync("NoSuchScene");
+  h.StepUntil([&] { return op->isDone(); });
+  EXPECT_TRUE(op->failed());
+  EXPECT_EQ(SceneManager::activeSceneName(), "Beta");
+  EXPECT_EQ(h.CountLogs("Scene 'NoSuchScene' couldn't be loaded."), 1);
+}
+
+TEST_F(Scenes, FieldsOfEveryKindAndReferencesAreReadFromTheFile) {
+  h.LoadScene("Fields");
+  Holder* holder = nullptr;
+  for (SceneObject* o : h.engine().AllObjects())
+    if (o->name() == "Box") holder = o->GetComponent<Holder>();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->number, 7);
+  EXPECT_FLOAT_EQ(holder->ratio, 0.5f);
+  EXPECT_TRUE(holder->flag);
+  EXPECT_EQ(holder->text, "ă â î ș ț");
+  EXPECT_EQ(holder->mood, coretest::Mood::Sad);
+  EXPECT_EQ(holder->where, (Vec3{1, 2, 3}));
+  EXPECT_NEAR(holder->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(holder->list, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(holder->grid, (std::vector<std::vector<std::string>>{{"a", "b"}, {"c"}}));
+  EXPECT_EQ(holder->pair.a, 4);
+  ASSERT_TRUE(holder->other);
+  EXPECT_EQ(holder->other->name(), "Target");
+  EXPECT_EQ(holder->other->tag(), "Player");
+  ASSERT_TRUE(holder->recorder);
+  EXPECT_EQ(holder->recorder->label, "target");
+  EXPECT_FLOAT_EQ(holder->transform().localRotation(), 30);
+  EXPECT_EQ(holder->transform().Find("Child")->localPosition(), (Vec3{1, 0, 0}));
+  holder->onFire.Invoke();
+  EXPECT_EQ(holder->calls, 1);
+  EXPECT_EQ(holder->lastArg, "salut");
+  EXPECT_EQ(h.CountLogs("", static_cast<int>(LogType::Error)), 0);
+}
+
+TEST_F(Scenes, TemplateReferencesPointIntoEachCopy) {
+  h.LoadScene("Fields");
+  auto prefab = Resources::Load<Prefab>("prefab:Thing");
+  ASSERT_TRUE(prefab);
+
+  auto check = [](SceneObject* copy) {
+    ASSERT_NE(copy, nullptr);
+    auto* holder = copy->GetComponent<Holder>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(holder->other);
+    EXPECT_EQ(&holder->other->transform(), copy->transform().Find("Part"));
+    EXPECT_EQ(holder->recorder.get(), copy->transform().Find("Part")->sceneObject().GetComponent<Recorder>());
+  };
+
+  Journal().clear();
+  SceneObject* root = Instantiate(*prefab);
+  check(root);
+  EXPECT_EQ(root->name(), "Thing(Clone)");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Awake part", "OnEnable part"}));  // before Instantiate returned
+
+  SceneObject* placed = Instantiate(*prefab, Vec3{3, 4, 0});
+  check(placed);
+  EXPECT_EQ(placed->transform().position(), (Vec3{3, 4, 0}));
+
+  SceneObject* parent = h.Create("Parent");
+  parent->transform().SetPosition({10, 0, 0});
+  SceneObject* child = Instantiate(*prefab, &parent->transform());
+  check(child);
+  EXPECT_EQ(child->transform().parent(), &parent->transform());
+  EXPECT_EQ(child->transform().Find("Part")->position(), (Vec3{10, 1, 0}));
+
+  // A copy of a live object takes its current state, and its references point into the copy.
+  root->GetComponent<Holder>()->number = 42;
+  root->transform().Find("Part")->sceneObject().SetActive(false);
+  SceneObject* copy = Instantiate(*root);
+  check(copy);
+  EXPECT_EQ(copy->GetComponent<Holder>()->number, 42);
+  EXPECT_FALSE(copy->transform().Find("Part")->sceneObject().activeSelf());
+  EXPECT_NE(copy->GetComponent<Holder>()->other.get(), root->GetComponent<Holder>()->other.get());
+}
+
+TEST_F(Scenes, ATemplateInstancePlacedInASceneFile) {
+  h.LoadScene("Fields");
+  SceneObject* placed = nullptr;
+  for (SceneObject* o : h.engine().AllObjects())
+    if (o->name() == "PlacedThing") placed = o;
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->transform().position(), (Vec3{5, 0, 0}));
+  EXPECT_EQ(placed->GetComponent<Holder>()->number, 3);
+  EXPECT_EQ(placed->GetComponent<Holder>()->other->name(), "Part");
+}
+
+struct CheckCase {
+  const char* fixture;
+  const char* expected;
+};
+
+class ContentCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ContentCheck, NamesFileObjectAndField) {
+  Harness::Options o;
+  o.content = Harness::SourceDir() / "tests" / "fixtures" / GetParam().fixture;
+  Harness h(o);
+  auto problems = SceneLoader::CheckContent();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].ToString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ContentCheck,
+    ::testing::Values(
+        CheckCase{"bad_field", "scenes/Broken.json: object \"Widget\", component Holder, field \"numbr\": unknown field"},
+        CheckCase{"bad_ref",
+                  "scenes/Broken.json: object \"Widget\", component Holder, field \"other\": broken reference "
+                  "\"@Nowhere/Gone\": no such object in this file"}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.fixture); });
+
+TEST(ContentCheckFixture, TheTestContentIsClean) {
+  Harness h;
+  EXPECT_TRUE(SceneLoader::CheckContent().empty());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The product from launch: the first scene, the loading screen, the film scene, the main interface.
+#include <gtest/gtest.h>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/scene_manager.h"
+#include "engine/render/image.h"
+#include "engine/testing/harness.h"
+#include "framework/interface/navigation/navigator.h"
+#include "framework/interface/product_config.h"
+#include "product/services_init.h"
+
+using namespace engine;
+using KivUtils::Interface::ProductConfig;
+using KivUtils::Interface::Navigation::Navigator;
+
+namespace {
+
+Harness::Options Product() {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  return o;
+}
+
+TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) {
+  Harness h(Product());
+  EXPECT_FALSE(Analytics::collectionEnabled());
+  EXPECT_EQ(SceneManager::activeSceneName(), "Start");
+  ASSERT_NE(ProductConfig::getInstance(), nullptr);
+  // Every value is filled in; the chapters come with the chapter interface.
+  EXPECT_EQ(h.CountLogs("The following are/is UNDEFINED: chapters"), 1);
+  EXPECT_EQ(h.CountLogs("VERSION:0.1.0"), 1);
+  ASSERT_TRUE(h.StepUntil([] { return Navigator::getInstance()->isLoading(); }, 10));
+  EXPECT_EQ(h.CountLogs("Client has right version."), 1);
+  EXPECT_EQ(h.CountLogs("Loading:VideoPlayer"), 1);
+  EXPECT_TRUE(Application::keepScreenOn());
+  EXPECT_TRUE(Application::runInBackground());
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 120));
+  ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 600));
+  ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
+  EXPECT_NE(ProductConfig::getInstance(), nullptr);  // it survives scene changes
+  EXPECT_EQ(Navigator::getInstance()->previouseScene(), "VideoPlayer");
+}
+
+TEST(Startup, TheLoadingScreenFadesInOverHalfASecond) {
+  Harness h(Product());
+  ASSERT_TRUE(h.StepUntil([] { return Navigator::getInstance()->isLoading(); }, 10));
+  h.Step();
+  const Color32 before = h.Capture().At(960, 1070);  // top middle: the camera's dark blue
+  h.Advance(0.25);
+  const Color32 mid = h.Capture().At(960, 1070);
+  h.Advance(0.3);
+  const Color32 covered = h.Capture().At(960, 1070);  // the loading screen's sky
+  EXPECT_GT(std::abs(covered.r - before.r) + std::abs(covered.g - before.g), 150);  // the sky covers the view
+  // Half way the sky is about half over the camera's colour.
+  for (auto [b, m, c] : {std::tuple{before.r, mid.r, covered.r}, std::tuple{before.g, mid.g, covered.g}}) {
+    const int expected = (b + c) / 2;
+    EXPECT_NEAR(m, expected, 30) << int(b) << " " << int(m) << " " << int(c);
+  }
+}
+
+TEST(Startup, TheContentHasNoProblems) {
+  Harness h(Harness::ProductContent());
+  for (const auto& p : SceneLoader::CheckContent()) ADD_FAILURE() << p.ToString();
+}
+
+class ConfigCheck : public ::testing::Test {
+ protected:
+  Harness h;
+};
+
+TEST_F(ConfigCheck, ReportsUndefinedFieldsAndMissingChapters) {
+  h.Create("Config")->AddComponent<ProductConfig>();
+  EXPECT_EQ(h.CountLogs("The following are/is UNDEFINED: PRODUCT_NAME,PACKAGE_NAME,PRODUCT_ID,VERSION_STRING,"
+                        "SAVEFILE_FOLDER_NAME,SETTINGS_FILE_NAME,STREAMING_URL_BASE,DOWNLOAD_URL_BASE,"
+                        "CRASH_REPORTING_UUID,UPDATER_PACKAGE_SUFFIX,chapters"),
+            1);
+  EXPECT_EQ(h.CountLogs("VERSION:UNDEFINED"), 1);
+}
+
+TEST_F(ConfigCheck, AnObjectNamedConfigDebugStaysSilent) {
+  h.Create("CONFIG_DEBUG")->AddComponent<ProductConfig>();
+  EXPECT_EQ(h.CountLogs("UNDEFINED:"), 0);
+  ASSERT_NE(ProductConfig::getInstance(), nullptr);
+  EXPECT_EQ(ProductConfig::getInstance()->UndefinedNames().back(), "chapters");
+}
+
+TEST(ProductConfigSuffix, UpdatePackageSuffixRules) {
+  struct Case {
+    std::optional<std::string> in;
+    std::optional<std::string> out;
+  } cases[] = {{std::nullopt, std::nullopt}, {"", std::nullopt},         {"   ", std::nullopt},
+               {" UnDeFiNeD ", std::nullopt}, {"undefined", std::nullopt}, {"  abc  ", "abc"},
+               {"beta", "beta"}};
+  for (const auto& c : cases) EXPECT_EQ(ProductConfig::GetUpdatePackageSuffix(c.in), c.out) << c.in.value_or("<none>");
+}
+
+}  // namespace
