@@ -91,15 +91,15 @@ void AudioMixer::RemoveVoice(const std::shared_ptr<audio::Voice>& v) {
 }
 
 void AudioMixer::MixVoice(audio::Voice& v, float* out, int frames) {
-  // The voice's own contribution goes to scratch first, to measure it.
-  scratch_.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
-  float* s = scratch_.data();
+  // Added straight into the target, measuring the voice's own part on the way.
   const float gain = v.mute ? 0.0f : v.volume;
+  float peak = 0;
+  float sum = 0;
   if (v.clip) {
     const auto& data = v.clip->data();
     const int ch = v.clip->channels();
     const std::int64_t total = v.clip->samples();
-    constexpr float kScale = 1.0f / 32768.0f;
+    const float scale = gain / 32768.0f;
     int i = 0;
     while (i < frames && v.state == audio::Voice::State::Playing) {
       if (v.frame >= total) {
@@ -114,15 +114,22 @@ void AudioMixer::MixVoice(audio::Voice& v, float* out, int frames) {
       }
       const int n = static_cast<int>(std::min<std::int64_t>(frames - i, total - v.frame));
       const std::int16_t* src = data.data() + v.frame * ch;
-      float* dst = s + static_cast<std::ptrdiff_t>(i) * 2;
+      float* dst = out + static_cast<std::ptrdiff_t>(i) * 2;
       if (ch == 1) {
         for (int k = 0; k < n; ++k) {
-          const float x = src[k] * kScale * gain;
-          dst[2 * k] = x;
-          dst[2 * k + 1] = x;
+          const float x = src[k] * scale;
+          dst[2 * k] += x;
+          dst[2 * k + 1] += x;
+          peak = std::max(peak, std::fabs(x));
+          sum += 2 * x * x;
         }
       } else {
-        for (int k = 0; k < 2 * n; ++k) dst[k] = src[k] * kScale * gain;
+        for (int k = 0; k < 2 * n; ++k) {
+          const float x = src[k] * scale;
+          dst[k] += x;
+          peak = std::max(peak, std::fabs(x));
+          sum += x * x;
+        }
       }
       v.frame += n;
       i += n;
@@ -133,12 +140,18 @@ void AudioMixer::MixVoice(audio::Voice& v, float* out, int frames) {
       }
     }
   } else if (v.stream) {
-    const int got = v.stream->Read(s, frames);
-    for (int k = 0; k < 2 * got; ++k) s[k] *= gain;
+    scratch_.resize(static_cast<std::size_t>(frames) * 2);
+    const int got = v.stream->Read(scratch_.data(), frames);
+    for (int k = 0; k < 2 * got; ++k) {
+      const float x = scratch_[k] * gain;
+      out[k] += x;
+      peak = std::max(peak, std::fabs(x));
+      sum += x * x;
+    }
     v.frame += got;
   }
-  v.levels = Measure(s, scratch_.size());
-  for (std::size_t k = 0; k < scratch_.size(); ++k) out[k] += s[k];
+  v.levels.peak = peak;
+  v.levels.rms = frames > 0 ? std::sqrt(sum / static_cast<float>(frames * 2)) : 0.0f;
 }
 
 void AudioMixer::Mix(float* out, int frames) {
