@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include "engine/core/component.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/scene_object.h"
 #include "engine/testing/harness.h"
 #include "framework/data/io/file_text.h"
 #include "framework/data/io/io_utility.h"
@@ -171,6 +173,27 @@ TEST(TempFiles, ExtractsAPackagedFilmThroughAFileRequest) {
   EXPECT_EQ(r.FileName, (h.dataDir() / "kiv_tmp.mp4").string());
   EXPECT_EQ(KivUtils::Data::IO::ReadWholeFile(*r.FileName), assets.film);
   EXPECT_EQ(h.CountLogs("Extracted films/intro.mp4 to " + *r.FileName), 1);
+}
+
+// A film player's way of waiting: a routine yields the extraction.
+class Extractor : public engine::Component {
+ public:
+  std::optional<KivUtils::Data::IO::StreamingAssetsLoadResult> got;
+  engine::Routine Run(std::string asset) {
+    auto load = IOUtility::GetRawFileFromStreamingAsset(asset);
+    co_yield std::shared_ptr<engine::AsyncOperation>(load);
+    got = load->result();
+  }
+};
+
+TEST(TempFiles, ARoutineWaitsForTheExtraction) {
+  AssetsFolder assets;
+  Harness h(assets.Options());
+  auto* e = h.Create("Player")->AddComponent<Extractor>();
+  e->StartRoutine(e->Run("films/intro.mp4"));
+  ASSERT_TRUE(h.StepUntil([&] { return e->got.has_value(); }, 6000));
+  EXPECT_TRUE(e->got->Success);
+  EXPECT_EQ(fs::file_size(*e->got->FileName), assets.film.size());
 }
 
 TEST(TempFiles, FailedExtractionCleansUpAndReportsFailure) {
