@@ -71,11 +71,6 @@ Harness::~Harness() {
 }
 
 void Harness::BootEngine() {
-#if defined(__SANITIZE_ADDRESS__)
-  // Mesa's GL driver leaks at exit from a library it has already unloaded, which LeakSanitizer can
-  // neither attribute nor let us suppress by name: sanitizer runs draw with the software renderer.
-  setenv("REVISTA_RENDERER", "software", 0);
-#endif
   EngineConfig c;
   c.contentRoot = options_.content;
   c.overlayRoots = options_.overlays;
