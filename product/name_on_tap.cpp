@@ -1,6 +1,7 @@
 #include "product/name_on_tap.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "framework/sound/sound_manager.h"
@@ -25,5 +26,6 @@ void NameOnTap::OnPointer(engine::SceneObject*, KivUtils::Events::MouseEventType
   if (type != KivUtils::Events::MouseEventType::CLICK || !clip_) return;
   SoundManager* m = SoundManager::getInstance();
   for (const auto& s : m->getAudibleSoundByName(clip_->Name())) s->Stop();
+  engine::Log::Info("Saying: " + clip_->Name());
   m->Play(clip_, &sceneObject(), false);
 }
