@@ -16,6 +16,7 @@
 #include "framework/data/save_file.h"
 #include "framework/logging/kiv_logger.h"
 #include "test_support.h"
+#include "data_test_util.h"
 
 namespace fs = std::filesystem;
 using namespace KivUtils::Data;
@@ -30,15 +31,7 @@ std::shared_ptr<const Crypto> TestCipher() { return std::make_shared<Crypto>(Doc
 
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
+using datatest::MessageOf;
 
 constexpr int kWarning = static_cast<int>(engine::LogType::Warning);
 

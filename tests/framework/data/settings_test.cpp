@@ -17,6 +17,7 @@
 #include "framework/data/settings_factory.h"
 #include "framework/data/settings_startup.h"
 #include "framework/interface/product_config.h"
+#include "data_test_util.h"
 
 namespace fs = std::filesystem;
 using namespace KivUtils::Data;
@@ -42,15 +43,7 @@ void StoreDocument(const Document& d) {
   SaveFile f("RevistaTest", "settings", true, d, false, TestCipher());
 }
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
+using datatest::MessageOf;
 
 class SettingsTest : public ::testing::Test {
  protected:

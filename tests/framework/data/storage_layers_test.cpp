@@ -13,6 +13,7 @@
 #include "framework/data/io/file_text.h"
 #include "framework/data/io/standalone_save_file_io.h"
 #include "test_support.h"
+#include "data_test_util.h"
 
 namespace fs = std::filesystem;
 using namespace KivUtils::Data::IO;
@@ -31,15 +32,7 @@ struct Outcomes {
 
 void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
+using datatest::MessageOf;
 
 }  // namespace
 

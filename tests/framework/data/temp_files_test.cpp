@@ -13,6 +13,7 @@
 #include "engine/testing/harness.h"
 #include "framework/data/io/file_text.h"
 #include "framework/data/io/io_utility.h"
+#include "data_test_util.h"
 
 namespace fs = std::filesystem;
 using KivUtils::Data::IO::IOUtility;
@@ -36,15 +37,7 @@ class OneWay : public std::streambuf {
 // A name that exists and cannot be deleted: a folder with something in it.
 void Undeletable(const fs::path& p) { fs::create_directories(p / "inside"); }
 
-template <class F>
-std::string MessageOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
+using datatest::MessageOf;
 
 }  // namespace
 
