@@ -1,11 +1,14 @@
 // N tinted, rotated 64-pixel sprites per frame, headless GL at 1280x720: through the engine (sprite
 // renderers, sorting, the whole frame) and through plain SDL calls (colour mod + RenderCopyEx per sprite)
-// on the same renderer in the same run. Prints the engine / plain ratio for N = 100, 1000, 5000.
+// on the same renderer in the same run, frame for frame in turn. Prints the engine / plain ratio for
+// N = 100, 1000, 5000.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -57,69 +60,82 @@ std::shared_ptr<engine::Texture> Ball() {
   return engine::Texture::FromPixels(64, 64, px.data(), "ball");
 }
 
-void BM_Engine(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Harness h;
-  h.SetScreenSize(1280, 720);
+// The engine's scene: N sprite renderers under a camera that shows 1280 x 720 pixels at 100 per unit.
+struct EngineScene {
+  std::vector<engine::SpriteRenderer*> renderers;
+  std::vector<Spot> spots;
+};
+
+EngineScene BuildEngineScene(Harness& h, int n, const std::shared_ptr<engine::Texture>& ball) {
   auto* cam = h.Create("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform().SetPosition({6.4f, 3.6f, -10});
   cam->AddComponent<engine::Camera>()->halfHeight = 3.6f;
-  auto sprite = engine::Sprite::FromTexture(Ball(), 100);
-  std::vector<engine::SpriteRenderer*> renderers;
-  const auto spots = Spots(n);
-  for (const Spot& s : spots) {
+  auto sprite = engine::Sprite::FromTexture(ball, 100);
+  EngineScene scene;
+  scene.spots = Spots(n);
+  for (const Spot& s : scene.spots) {
     auto* r = h.Create("S")->AddComponent<engine::SpriteRenderer>();
     r->sprite = sprite;
     r->color = s.tint;
     r->transform().SetPosition({s.x / 100, s.y / 100, 0});
-    renderers.push_back(r);
+    scene.renderers.push_back(r);
   }
-  SDL_Renderer* sdl = engine::RenderSystem::Get()->renderer();
-  h.Step();
-  Sync(sdl);
-  float t = 0;
-  for (auto _ : state) {
-    t += 1.0f / 60;
-    for (size_t i = 0; i < renderers.size(); ++i) renderers[i]->transform().SetRotation(spots[i].angle + spots[i].spin * t);
-    h.Step();
-    Sync(sdl);
-  }
-  state.counters["sprites"] = n;
-  state.SetLabel(engine::RenderSystem::Get()->backendName());
+  return scene;
 }
 
-void BM_PlainSDL(benchmark::State& state) {
+void PlainFrame(SDL_Renderer* sdl, SDL_Texture* target, SDL_Texture* tex, const std::vector<Spot>& spots, float t) {
+  SDL_SetRenderTarget(sdl, target);
+  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+  SDL_RenderClear(sdl);
+  for (const Spot& s : spots) {
+    SDL_SetTextureColorMod(tex, static_cast<Uint8>(s.tint.r * 255), static_cast<Uint8>(s.tint.g * 255),
+                           static_cast<Uint8>(s.tint.b * 255));
+    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(s.tint.a * 255));
+    const SDL_FRect dst{s.x - 32, 720 - s.y - 32, 64, 64};
+    SDL_RenderCopyExF(sdl, tex, nullptr, &dst, -(s.angle + s.spin * t), nullptr, SDL_FLIP_NONE);
+  }
+  SDL_SetRenderTarget(sdl, nullptr);
+  Sync(sdl);
+}
+
+// One engine frame and one plain frame per iteration, so that both see the same machine load.
+void BM_EngineVsPlainSDL(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
   const int n = static_cast<int>(state.range(0));
   Harness h;
   h.SetScreenSize(1280, 720);
-  SDL_Renderer* sdl = engine::RenderSystem::Get()->renderer();
   auto ball = Ball();
+  EngineScene scene = BuildEngineScene(h, n, ball);
+  SDL_Renderer* sdl = engine::RenderSystem::Get()->renderer();
   SDL_Texture* tex = ball->Handle();
   SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720);
-  const auto spots = Spots(n);
+  h.Step();
+  PlainFrame(sdl, target, tex, scene.spots, 0);
+  double engineSec = 0, plainSec = 0;
   float t = 0;
   for (auto _ : state) {
     t += 1.0f / 60;
-    SDL_SetRenderTarget(sdl, target);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
-    for (const Spot& s : spots) {
-      SDL_SetTextureColorMod(tex, static_cast<Uint8>(s.tint.r * 255), static_cast<Uint8>(s.tint.g * 255),
-                             static_cast<Uint8>(s.tint.b * 255));
-      SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(s.tint.a * 255));
-      const SDL_FRect dst{s.x - 32, 720 - s.y - 32, 64, 64};
-      SDL_RenderCopyExF(sdl, tex, nullptr, &dst, -(s.angle + s.spin * t), nullptr, SDL_FLIP_NONE);
-    }
-    SDL_SetRenderTarget(sdl, nullptr);
+    const auto t0 = clock::now();
+    for (size_t i = 0; i < scene.renderers.size(); ++i)
+      scene.renderers[i]->transform().SetRotation(scene.spots[i].angle + scene.spots[i].spin * t);
+    h.Step();
     Sync(sdl);
+    const auto t1 = clock::now();
+    PlainFrame(sdl, target, tex, scene.spots, t);
+    const auto t2 = clock::now();
+    engineSec += std::chrono::duration<double>(t1 - t0).count();
+    plainSec += std::chrono::duration<double>(t2 - t1).count();
   }
   SDL_DestroyTexture(target);
-  state.counters["sprites"] = n;
+  const double iters = static_cast<double>(state.iterations());
+  state.counters["engine_ms"] = engineSec * 1000 / iters;
+  state.counters["plain_ms"] = plainSec * 1000 / iters;
+  state.counters["ratio"] = plainSec > 0 ? engineSec / plainSec : 0;
+  state.SetLabel(engine::RenderSystem::Get()->backendName());
 }
 
-BENCHMARK(BM_Engine)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(120)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainSDL)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineVsPlainSDL)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints the table of ratios after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -127,24 +143,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.iterations <= 0) continue;
-      ms_[r.benchmark_name()] = r.real_accumulated_time * 1000.0 / static_cast<double>(r.iterations);
+      auto get = [&](const char* k) {
+        auto it = r.counters.find(k);
+        return it == r.counters.end() ? 0.0 : static_cast<double>(it->second);
+      };
+      rows_.push_back({std::atoi(r.run_name.args.c_str()), get("engine_ms"), get("plain_ms"), get("ratio")});
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nframe time, engine vs plain SDL (headless GL, 1280x720)\n");
-    for (int n : {100, 1000, 5000}) {
-      const std::string arg = "/" + std::to_string(n) + "/iterations:120";
-      auto e = ms_.find("BM_Engine" + arg), p = ms_.find("BM_PlainSDL" + arg);
-      if (e == ms_.end() || p == ms_.end()) continue;
-      std::printf("N=%-5d engine %8.3f ms   plain %8.3f ms   ratio %5.2f\n", n, e->second, p->second,
-                  p->second > 0 ? e->second / p->second : 0.0);
-    }
+    std::printf("\nframe time, engine vs plain SDL (headless GL, 1280x720, interleaved frames)\n");
+    for (const Row& r : rows_)
+      std::printf("N=%-5d engine %8.3f ms   plain %8.3f ms   ratio %5.2f\n", r.n, r.engine, r.plain, r.ratio);
   }
 
  private:
-  std::map<std::string, double> ms_;
+  struct Row {
+    int n;
+    double engine, plain, ratio;
+  };
+  std::vector<Row> rows_;
 };
 
 }  // namespace

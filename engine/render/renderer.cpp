@@ -27,11 +27,15 @@ std::uint64_t ProjectStamp() {
 }
 }  // namespace
 
-Drawable::Drawable() : seq_(++g_nextSeq) { Registry().push_back(this); }
+Drawable::Drawable() : seq_(++g_nextSeq), slot_(Registry().size()) { Registry().push_back(this); }
 Drawable::~Drawable() {
+  // Swap-remove: a scene of thousands of sprites goes away in linear time.
   auto& r = Registry();
-  auto it = std::find(r.rbegin(), r.rend(), this);
-  if (it != r.rend()) r.erase(std::next(it).base());
+  if (slot_ < r.size() && r[slot_] == this) {
+    r[slot_] = r.back();
+    r[slot_]->slot_ = slot_;
+    r.pop_back();
+  }
 }
 const std::vector<Drawable*>& Drawable::All() { return Registry(); }
 

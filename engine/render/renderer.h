@@ -42,10 +42,12 @@ class Drawable {
 
   // Order of creation, the last tie-breaker.
   std::uint64_t drawSequence() const { return seq_; }
+  // Every drawable that exists, in no particular order (passes sort them).
   static const std::vector<Drawable*>& All();
 
  private:
   std::uint64_t seq_;
+  std::size_t slot_;
 };
 
 // Index of a sorting layer by name in the running project; unknown names count as "Default" (a warning

@@ -1,5 +1,7 @@
 #include "engine/render/text_mesh.h"
 
+#include "engine/render/camera.h"
+
 namespace engine {
 
 Bounds TextMesh::bounds() const {
@@ -16,6 +18,13 @@ Bounds TextMesh::bounds() const {
   b.Encapsulate(Vec3(m.Apply({r.xMax(), r.yMax()}), z));
   b.Encapsulate(Vec3(m.Apply({r.x, r.yMax()}), z));
   return b;
+}
+
+std::string TextMesh::LinkAt(Vec2 screen, const Camera* camera) const {
+  if (!camera) camera = Camera::main();
+  if (!camera) return {};
+  const Vec2 world = camera->ScreenToWorld(screen);
+  return LinkAtLocal(transform().WorldToLocal().Apply(world));
 }
 
 void TextMesh::Draw(DrawContext& ctx) {

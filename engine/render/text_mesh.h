@@ -23,6 +23,8 @@ class TextMesh : public Renderer, public TextStyle {
 
   Rect localRect() const { return {-rectSize.x * pivot.x, -rectSize.y * pivot.y, rectSize.x, rectSize.y}; }
   Bounds bounds() const override;
+  // The link under a screen point through a camera (the main one when null); empty when none.
+  std::string LinkAt(Vec2 screen, const Camera* camera = nullptr) const;
   void Draw(DrawContext& ctx) override;
 
   static void Describe(Fields<TextMesh>& f);

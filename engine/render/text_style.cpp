@@ -33,14 +33,25 @@ Vec2 AlignmentPivot(TextAlignment a) {
   return {x, y};
 }
 
-std::string StripMarkup(const std::string& text) {
+std::string StripMarkup(const std::string& text, std::vector<TextLink>* links) {
   if (text.find('<') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
+  std::vector<TextLink> open;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '<') {
       const size_t close = text.find('>', i);
       if (close != std::string::npos) {
+        const std::string tag = text.substr(i + 1, close - i - 1);
+        if (tag.rfind("link", 0) == 0 && tag.size() > 4 && (tag[4] == '=' || tag[4] == ' ')) {
+          std::string id = tag.substr(tag.find('=') == std::string::npos ? tag.size() : tag.find('=') + 1);
+          if (id.size() >= 2 && (id.front() == '"' || id.front() == '\'') && id.back() == id.front()) id = id.substr(1, id.size() - 2);
+          open.push_back({id, out.size(), out.size()});
+        } else if (tag == "/link" && !open.empty()) {
+          open.back().end = out.size();
+          if (links) links->push_back(open.back());
+          open.pop_back();
+        }
         i = close;
         continue;
       }
@@ -51,27 +62,36 @@ std::string StripMarkup(const std::string& text) {
 }
 
 std::vector<std::string> WrapText(TTF_Font* face, const std::string& text, int maxWidth) {
-  std::vector<std::string> lines;
+  std::vector<std::string> out;
+  for (auto& l : WrapLines(face, text, maxWidth)) out.push_back(std::move(l.text));
+  return out;
+}
+
+std::vector<TextLine> WrapLines(TTF_Font* face, const std::string& text, int maxWidth) {
+  std::vector<TextLine> lines;
   size_t start = 0;
   while (true) {
     const size_t nl = text.find('\n', start);
     std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     if (!para.empty() && para.back() == '\r') para.pop_back();
     if (maxWidth < 0 || Width(face, para) <= maxWidth) {
-      lines.push_back(para);
+      lines.push_back({para, start});
     } else {
       // Greedy by words; a word wider than the line is broken between characters.
       std::string line;
+      size_t lineBegin = start;
       size_t i = 0;
       while (i < para.size()) {
         size_t j = para.find(' ', i);
         if (j == std::string::npos) j = para.size();
         std::string word = para.substr(i, j - i);
+        size_t wordBegin = start + i;
         const std::string candidate = line.empty() ? word : line + " " + word;
         if (Width(face, candidate) <= maxWidth) {
+          if (line.empty()) lineBegin = wordBegin;
           line = candidate;
         } else {
-          if (!line.empty()) lines.push_back(line);
+          if (!line.empty()) lines.push_back({line, lineBegin});
           line.clear();
           while (!word.empty() && Width(face, word) > maxWidth) {
             size_t cut = 0, next = 0;
@@ -82,14 +102,16 @@ std::vector<std::string> WrapText(TTF_Font* face, const std::string& text, int m
               cut = next;
             }
             if (cut == 0) cut = Utf8Len(static_cast<unsigned char>(word[0]));
-            lines.push_back(word.substr(0, cut));
+            lines.push_back({word.substr(0, cut), wordBegin});
             word = word.substr(cut);
+            wordBegin += cut;
           }
           line = word;
+          lineBegin = wordBegin;
         }
         i = j + 1;
       }
-      lines.push_back(line);
+      lines.push_back({line, lineBegin});
     }
     if (nl == std::string::npos) break;
     start = nl + 1;
@@ -124,7 +146,12 @@ bool TextRaster::Update(const Key& key, Font& font) {
   TTF_Font* outlineFace = key.outline > 0 ? font.Face(key.pixelSize, key.outline, key.style) : nullptr;
   if (!face) return false;
   ++g_rasterCount;
-  lines_ = WrapText(face, key.text, key.wrapWidth);
+  lineBegins_.clear();
+  lineX_.clear();
+  for (auto& l : WrapLines(face, key.text, key.wrapWidth)) {
+    lines_.push_back(std::move(l.text));
+    lineBegins_.push_back(l.begin);
+  }
   const int o = key.outline;
   const int skip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(face) * key.lineSpacing)));
   const int faceHeight = TTF_FontHeight(face);
@@ -138,11 +165,13 @@ bool TextRaster::Update(const Key& key, Font& font) {
   if (outlineFace) outlineSurface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
   if (!fillSurface_) return width_ = height_ = 0, false;
   const SDL_Color white{255, 255, 255, 255};
+  lineX_.assign(lines_.size(), 0);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].empty()) continue;
     const float ax = key.align == 0 ? 0 : key.align == 1 ? 0.5f : 1.0f;
     const int x = static_cast<int>(std::lround((maxW - widths[i]) * ax));
     const int y = static_cast<int>(i) * skip;
+    lineX_[i] = x;
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(face, lines_[i].c_str(), white)) {
       SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
       SDL_Rect dst{x + o, y + o, s->w, s->h};
@@ -194,6 +223,12 @@ Font* TextStyle::ResolvedFont() const {
 
 bool TextStyle::SetAlignmentByName(std::string_view name) { return ParseTextAlignment(name, alignment); }
 
+std::string TextStyle::LinkAtLocal(Vec2 local) const {
+  for (const auto& [id, r] : linkRects_)
+    if (r.Contains(local)) return id;
+  return {};
+}
+
 Vec2 TextStyle::PreferredSize(float maxWidth, float unitsPerPoint) const {
   Font* f = ResolvedFont();
   if (!f || fontSize <= 0 || unitsPerPoint <= 0) return {};
@@ -213,7 +248,9 @@ Vec2 TextStyle::PreferredSize(float maxWidth, float unitsPerPoint) const {
 
 void TextStyle::DrawText(DrawContext& ctx, Rect rect, const Affine2D& model, float unitsPerPoint, Color c) {
   Font* f = ResolvedFont();
-  const std::string shown = ShownText();
+  std::vector<TextLink> links;
+  const std::string shown = richText ? StripMarkup(text, &links) : text;
+  linkRects_.clear();
   if (!f || shown.empty() || fontSize <= 0) {
     renderedSize_ = {};
     return;
@@ -264,6 +301,26 @@ void TextStyle::DrawText(DrawContext& ctx, Rect rect, const Affine2D& model, flo
   const float bx = rect.x + (rect.width - bw) * pv.x;
   const float by = rect.y + (rect.height - bh) * pv.y;
   const Rect block{bx, by, bw, bh};
+  if (!links.empty()) {
+    // Rectangles of the links, line by line, in local units.
+    TTF_Font* face = f->Face(key.pixelSize, 0, key.style);
+    const auto& lines = raster_.lines();
+    const auto& begins = raster_.lineBegins();
+    const auto& xs = raster_.lineX();
+    const float skip = std::max(1.0f, std::round(TTF_FontLineSkip(face) * lineSpacing));
+    const float faceH = static_cast<float>(TTF_FontHeight(face));
+    for (const TextLink& l : links)
+      for (size_t i = 0; i < lines.size() && i < begins.size(); ++i) {
+        const size_t lb = begins[i], le = lb + lines[i].size();
+        const size_t b = std::max(l.begin, lb), e = std::min(l.end, le);
+        if (b >= e) continue;
+        const float x0 = static_cast<float>(xs[i] + key.outline + Width(face, lines[i].substr(0, b - lb)));
+        const float x1 = static_cast<float>(xs[i] + key.outline + Width(face, lines[i].substr(0, e - lb)));
+        const float yTop = static_cast<float>(i) * skip + static_cast<float>(key.outline);
+        linkRects_.push_back({l.id, {block.x + x0 / pxScale, block.yMax() - (yTop + faceH) / pxScale, (x1 - x0) / pxScale,
+                                     faceH / pxScale}});
+      }
+  }
   if (key.outline > 0)
     if (SDL_Texture* t = raster_.outline()) {
       const Color oc{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a};

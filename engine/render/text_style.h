@@ -55,6 +55,9 @@ class TextRaster {
   int height() const { return height_; }
   int lineCount() const { return static_cast<int>(lines_.size()); }
   const std::vector<std::string>& lines() const { return lines_; }
+  // Where each line starts in the text (bytes) and in the raster (pixels from its left edge).
+  const std::vector<size_t>& lineBegins() const { return lineBegins_; }
+  const std::vector<int>& lineX() const { return lineX_; }
   SDL_Texture* fill();
   SDL_Texture* outline();
 
@@ -67,6 +70,8 @@ class TextRaster {
   bool valid_ = false;
   int width_ = 0, height_ = 0;
   std::vector<std::string> lines_;
+  std::vector<size_t> lineBegins_;
+  std::vector<int> lineX_;
   SDL_Surface* fillSurface_ = nullptr;
   SDL_Surface* outlineSurface_ = nullptr;
   SDL_Texture* fillTex_ = nullptr;
@@ -74,10 +79,22 @@ class TextRaster {
   std::uint64_t generation_ = 0;
 };
 
+// A line of laid-out text and where it starts in the text (bytes).
+struct TextLine {
+  std::string text;
+  size_t begin = 0;
+};
 // Breaks text into lines no wider than maxWidth pixels (< 0: no limit) with the face given.
 std::vector<std::string> WrapText(TTF_Font* face, const std::string& text, int maxWidth);
-// Removes <tags> (rich-text markup) from text.
-std::string StripMarkup(const std::string& text);
+std::vector<TextLine> WrapLines(TTF_Font* face, const std::string& text, int maxWidth);
+
+// A link in rich text, <link="ID">shown text</link>: its ID and the bytes of the shown text it covers.
+struct TextLink {
+  std::string id;
+  size_t begin = 0, end = 0;
+};
+// Removes <tags> (rich-text markup) from text; links found on the way are appended to `links`.
+std::string StripMarkup(const std::string& text, std::vector<TextLink>* links = nullptr);
 
 class TextStyle {
  public:
@@ -112,6 +129,11 @@ class TextStyle {
   Vec2 renderedSize() const { return renderedSize_; }
   // Alignment by option name; false (and the alignment unchanged) for an unknown name.
   bool SetAlignmentByName(std::string_view name);
+  // The ID of the link (<link="ID">...</link>, rich text) under a point of the component's own space, as
+  // last drawn; empty when there is none.
+  std::string LinkAtLocal(Vec2 local) const;
+  // Each link as last drawn, with its rectangles (one per line it spans) in the component's own space.
+  const std::vector<std::pair<std::string, Rect>>& linkRects() const { return linkRects_; }
   // The size the text wants in local units (its widest line, its lines' height), wrapped at maxWidth (< 0: none).
   Vec2 PreferredSize(float maxWidth, float unitsPerPoint) const;
 
@@ -140,6 +162,7 @@ class TextStyle {
 
  private:
   TextRaster raster_;
+  std::vector<std::pair<std::string, Rect>> linkRects_;
   float actualFontSize_ = 0;
   Vec2 renderedSize_{};
 };

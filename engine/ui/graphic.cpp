@@ -88,6 +88,12 @@ void Text::DrawGraphic(DrawContext& ctx, const Affine2D& model, float alpha) {
   DrawText(ctx, rt->rect(), model, 1.0f, c);
 }
 
+std::string Text::LinkAt(Vec2 screen) const {
+  const RectTransform* rt = rectTransform();
+  if (!rt) return {};
+  return LinkAtLocal(rt->ToScreen().Inverse().Apply(screen));
+}
+
 Vec2 Text::preferredSize(float width) const { return PreferredSize(wrap ? width : -1, 1.0f); }
 
 void Text::Describe(Fields<Text>& f) {

@@ -80,6 +80,8 @@ class Text : public Graphic, public TextStyle {
   bool HitTest(Vec2 local) const override;
   void DrawGraphic(DrawContext& ctx, const Affine2D& model, float alpha) override;
   Vec2 preferredSize(float width) const override;
+  // The link under a screen point, as last drawn; empty when none.
+  std::string LinkAt(Vec2 screen) const;
   static void Describe(Fields<Text>& f);
 };
 ENGINE_COMPONENT(Text, Graphic)

@@ -171,3 +171,42 @@ TEST(TextRender, OutlineDrawsAroundTheGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextRender, MarkupIsHiddenAndLinksAreFoundUnderThePointer) {
+  std::vector<engine::TextLink> links;
+  EXPECT_EQ(engine::StripMarkup("Vezi <b>aici</b> sau <link=\"SUPPORT_LINK_ID_1\">pagina</link>.", &links),
+            "Vezi aici sau pagina.");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].id, "SUPPORT_LINK_ID_1");
+  EXPECT_EQ(links[0].begin, 14u);
+  EXPECT_EQ(links[0].end, 20u);
+
+  Harness h;
+  rtest::MakeCamera(h);
+  auto* t = MakeText(h, "Scrie-ne: <link=\"SUPPORT_LINK_ID\">ajutor</link> oricând");
+  t->alignment = TextAlignment::Left;
+  t->rectSize = {16, 2};
+  h.Step();
+  ASSERT_EQ(t->linkRects().size(), 1u);
+  const engine::Rect r = t->linkRects()[0].second;
+  EXPECT_GT(r.width, 1);
+  EXPECT_GT(r.x, -6.5f);  // after "Scrie-ne: " from the left edge at -8
+  EXPECT_LT(r.xMax(), 4);
+  // The link's rectangle is where its glyphs were drawn.
+  const auto img = h.Capture();
+  const engine::Vec2 a = h.WorldToScreen({r.x, r.y}), b = h.WorldToScreen({r.xMax(), r.yMax()});
+  int ink = 0;
+  for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) ink += img.At(x, y).r > 128;
+  EXPECT_GT(ink, 200);
+  const engine::Vec2 inside = h.WorldToScreen(r.center());
+  EXPECT_EQ(t->LinkAt(inside), "SUPPORT_LINK_ID");
+  EXPECT_EQ(t->LinkAt(h.WorldToScreen({-7.8f, 0})), "");  // over "Scrie-ne"
+  t->richText = false;  // the markup is shown as text, no links
+  h.Step();
+  EXPECT_EQ(t->LinkAt(inside), "");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/application.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/misc.h"
@@ -218,6 +219,37 @@ TEST(Canvas, WorldSpaceCanvasSitsInTheWorldAndTakesTaps) {
   EXPECT_EQ(clicks, 1);
   h.Tap({0, 0});
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Canvas, ImageMaterialGreysAndHorizontalGroupAlignsRight) {
+  Harness h;
+  engine::SceneObject* canvas = uitest::MakeCanvas(h);
+  auto* img = uitest::Box(canvas, "Grey", {0.5f, 0.5f}, {0, 200}, {100, 100}, {1, 0, 0, 1});
+  img->sprite = engine::Sprite::FromTexture(engine::Texture::Solid({1, 1, 1, 1}, 4, 4), 4);
+  img->material = engine::Material::Create(engine::Shader::Find("Sprites/Grayscale"));
+  // A row of two 100-wide boxes, spacing 8, pushed to the right end of a 600-wide bar.
+  auto* bar = uitest::Element(canvas, "Bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {600, 60});
+  auto* row = bar->sceneObject().AddComponent<HorizontalLayoutGroup>();
+  row->spacing = 8;
+  row->childAlignment = engine::TextAlignment::Right;
+  row->childControlWidth = row->childControlHeight = false;
+  row->childForceExpandWidth = row->childForceExpandHeight = false;
+  uitest::Box(&bar->sceneObject(), "A", {0, 0}, {0, 0}, {100, 60}, {0, 1, 0, 1});
+  uitest::Box(&bar->sceneObject(), "B", {0, 0}, {0, 0}, {100, 60}, {0, 0, 1, 1});
+  h.Step();
+  const auto shot = h.Capture();
+  const int lum = static_cast<int>(0.299 * 255 + 0.5);
+  EXPECT_TRUE(Near(shot.At(960, 740), {static_cast<std::uint8_t>(lum), static_cast<std::uint8_t>(lum), static_cast<std::uint8_t>(lum), 255}));
+  // The bar spans 660..1260: B ends at its right edge, A 8 units before B.
+  EXPECT_TRUE(Near(shot.At(1255, 340), kBlue));
+  EXPECT_TRUE(Near(shot.At(1165, 340), kBlue));
+  EXPECT_TRUE(Near(shot.At(1155, 340), kBlack));
+  EXPECT_TRUE(Near(shot.At(1148, 340), kGreen));
+  EXPECT_TRUE(Near(shot.At(1045, 340), kBlack));
 }
 
 }  // namespace
