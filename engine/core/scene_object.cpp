@@ -102,7 +102,7 @@ void SceneObject::Reparent(Transform* parent, bool worldPositionStays) {
   const float worldRot = transform_.rotation();
   const Vec3 worldScale = transform_.lossyScale();
 
-  ++Transform::changes_;
+  transform_.stamp_ = ++Transform::changes_;
   auto& oldList = SiblingList();
   oldList.erase(std::remove(oldList.begin(), oldList.end(), &transform_), oldList.end());
   transform_.parent_ = parent;

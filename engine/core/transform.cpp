@@ -55,7 +55,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-  ++changes_;
+  stamp_ = ++changes_;
   if (!parent_) {
     localPosition_ = p;
     return;
@@ -85,7 +85,7 @@ float Transform::rotation() const {
 void Transform::SetRotation(float degrees) {
   const float parentRot = parent_ ? parent_->rotation() : 0.0f;
   localRotation_ = degrees - parentRot;
-  ++changes_;
+  stamp_ = ++changes_;
 }
 
 Vec3 Transform::lossyScale() const {

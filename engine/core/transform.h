@@ -32,7 +32,7 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    ++changes_;
+    stamp_ = ++changes_;
   }
   Vec3 position() const;
   void SetPosition(Vec3 p);
@@ -43,7 +43,7 @@ class Transform {
   float localRotation() const { return localRotation_; }
   void SetLocalRotation(float degrees) {
     localRotation_ = degrees;
-    ++changes_;
+    stamp_ = ++changes_;
   }
   float rotation() const;
   void SetRotation(float degrees);
@@ -51,7 +51,7 @@ class Transform {
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
-    ++changes_;
+    stamp_ = ++changes_;
   }
   // The product of the scales up the parent chain.
   Vec3 lossyScale() const;
@@ -76,6 +76,8 @@ class Transform {
   // Grows with every change of any transform (position, rotation, scale, parent): modules that mirror
   // transforms elsewhere (the physics world) skip their sync when it has not moved since they looked.
   static std::uint64_t changeCount() { return changes_; }
+  // The count when this transform's own values or parent last changed (its parents' changes not included).
+  std::uint64_t changeStamp() const { return stamp_; }
   void SetSiblingIndex(int index);
   void SetAsLastSibling();
   void SetAsFirstSibling();
@@ -89,6 +91,7 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint64_t stamp_ = 0;
   static inline std::uint64_t changes_ = 0;
 };
 

@@ -61,7 +61,8 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
       .Field("boxSize", &ParticleSystem::boxSize)
       .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
       .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
-      .Field("sprite", &ParticleSystem::sprite);
+      .Field("sprite", &ParticleSystem::sprite)
+      .Field("texture", &ParticleSystem::sprite);
 }
 
 void ParticleSystem::Awake() {

@@ -78,6 +78,8 @@ class Collider2D : public Component {
   std::size_t index_ = 0;
   bool needsAttach_ = true;
   bool shapeDirty_ = true;
+  // The newest change stamp up its transform's parent chain when last synced.
+  std::uint64_t chainStamp_ = 0;
   // The collider's local-to-world map when last synced, its inverse, and the map into its body's frame.
   Affine2D world_map_{};
   Affine2D inverse_{};

@@ -265,6 +265,11 @@ void World::Sync() {
   }
 
   for (Collider2D* c : colliders_) {
+    // Nothing up the parent chain changed: the collider stands where it stood.
+    std::uint64_t stamp = 0;
+    for (const Transform* t = &c->transform(); t; t = t->parent()) stamp = std::max(stamp, t->changeStamp());
+    if (!c->shapeDirty_ && c->fixture_ && stamp == c->chainStamp_) continue;
+    c->chainStamp_ = stamp;
     const Affine2D m = c->transform().LocalToWorld();
     if (!c->shapeDirty_ && c->fixture_ && Same(m, c->world_map_)) continue;
     c->world_map_ = m;

@@ -12,6 +12,11 @@ namespace engine {
 namespace {
 std::uint8_t To8(float v) { return static_cast<std::uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f); }
 constexpr int kQuadIdx[6] = {0, 1, 2, 0, 2, 3};
+// The grey of a colour (same luminance weights as the grey texture copies), alpha kept.
+Color Greyed(Color c) {
+  const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return {l, l, l, c.a};
+}
 }  // namespace
 
 DrawContext::DrawContext(SDL_Renderer* renderer, int w, int h)
@@ -38,6 +43,7 @@ void DrawContext::Submit(SDL_Texture* tex, std::span<const Vertex> v, std::span<
                     To8(v[i].color.a * mul.a)};
     out[i].tex_coord = {v[i].uv.x, 1.0f - v[i].uv.y};
   }
+  if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
   SDL_RenderGeometry(renderer_, tex, out.data(), static_cast<int>(out.size()), idx.empty() ? nullptr : idx.data(),
                      static_cast<int>(idx.size()));
   triangles_ += static_cast<int>((idx.empty() ? v.size() : idx.size()) / 3);
@@ -51,13 +57,22 @@ void DrawContext::DrawTriangles(Texture* texture, std::span<const Vertex> vertic
   const float amount = material ? material->effectAmount() : 0;
   SDL_Texture* colour = texture ? texture->Handle() : nullptr;
   if (texture && !colour) return;
-  if (amount <= 0 || !texture) {
+  if (amount <= 0) {
     Submit(colour, vertices, indices, m, tint);
     return;
   }
+  if (!texture) {
+    // Plain colours blend toward their grey.
+    std::vector<Vertex> grey(vertices.begin(), vertices.end());
+    for (Vertex& v : grey) v.color = Color::Lerp(v.color, Greyed(v.color), amount);
+    Submit(nullptr, grey, indices, m, Color::Lerp(tint, Greyed(tint), amount));
+    return;
+  }
   SDL_Texture* grey = texture->GreyHandle();
+  std::vector<Vertex> greyVertices(vertices.begin(), vertices.end());
+  for (Vertex& v : greyVertices) v.color = Greyed(v.color);
   if (amount >= 1) {
-    Submit(grey, vertices, indices, m, tint);
+    Submit(grey, greyVertices, indices, m, Greyed(tint));
     return;
   }
   // Colour first, then grey over it with alpha = amount; the colour's alpha is lowered so that the two
@@ -70,20 +85,71 @@ void DrawContext::DrawTriangles(Texture* texture, std::span<const Vertex> vertic
   Color c1 = tint;
   c1.a = tint.a * colourScale;
   Submit(colour, vertices, indices, m, c1);
-  Color c2 = tint;
+  Color c2 = Greyed(tint);
   c2.a = tint.a * amount;
-  Submit(grey, vertices, indices, m, c2);
+  Submit(grey, greyVertices, indices, m, c2);
+}
+
+bool DrawContext::Copy(SDL_Texture* tex, int tw, int th, Rect uv, Rect local, const Affine2D& m, Color c) {
+  const Vec2 ex{m.a, m.b}, ey{m.c, m.d};
+  const float lx = ex.Length(), ly = ey.Length();
+  if (lx <= 0 || ly <= 0 || std::fabs(Vec2::Dot(ex, ey)) > 1e-4f * lx * ly) return false;
+  int flip = SDL_FLIP_NONE;
+  // SDL draws the texture upright in its y-down rectangle, then turns it clockwise by the angle.
+  if (m.a * m.d - m.b * m.c > 0) flip ^= SDL_FLIP_VERTICAL;
+  if (uv.width < 0) uv = {uv.xMax(), uv.y, -uv.width, uv.height}, flip ^= SDL_FLIP_HORIZONTAL;
+  if (uv.height < 0) uv = {uv.x, uv.yMax(), uv.width, -uv.height}, flip ^= SDL_FLIP_VERTICAL;
+  if (local.width < 0) local = {local.xMax(), local.y, -local.width, local.height}, flip ^= SDL_FLIP_HORIZONTAL;
+  if (local.height < 0) local = {local.x, local.yMax(), local.width, -local.height}, flip ^= SDL_FLIP_VERTICAL;
+  const double angle = std::atan2(ex.y, ex.x) * 57.29577951308232;
+  const Vec2 centre = m.Apply(local.center());
+  const float w = lx * local.width, h = ly * local.height;
+  const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+  const SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround((1 - uv.yMax()) * th)),
+                     static_cast<int>(std::lround(uv.width * tw)), static_cast<int>(std::lround(uv.height * th))};
+  SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
+  SDL_SetTextureAlphaMod(tex, To8(c.a));
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  triangles_ += 2;
+  ++batches_;
+  return true;
+}
+
+void DrawContext::Quad(SDL_Texture* tex, int tw, int th, Rect uv, Rect local, const Affine2D& m, Color c) {
+  if (c.a <= 0) return;
+  if (tex && Copy(tex, tw, th, uv, local, m, c)) return;
+  const Vertex v[4] = {
+      {{local.x, local.y}, c, {uv.x, uv.y}},
+      {{local.xMax(), local.y}, c, {uv.xMax(), uv.y}},
+      {{local.xMax(), local.yMax()}, c, {uv.xMax(), uv.yMax()}},
+      {{local.x, local.yMax()}, c, {uv.x, uv.yMax()}},
+  };
+  if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
+  Submit(tex, v, kQuadIdx, m, Color::White());
 }
 
 void DrawContext::DrawQuad(Texture* texture, Rect uv, Rect local, const Affine2D& model, Color tint,
                            const Material* material) {
-  const Vertex v[4] = {
-      {{local.x, local.y}, tint, {uv.x, uv.y}},
-      {{local.xMax(), local.y}, tint, {uv.xMax(), uv.y}},
-      {{local.xMax(), local.yMax()}, tint, {uv.xMax(), uv.yMax()}},
-      {{local.x, local.yMax()}, tint, {uv.x, uv.yMax()}},
-  };
-  DrawTriangles(texture, v, kQuadIdx, material, &model);
+  const Affine2D m = view * model;
+  if (material) tint = {tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b, tint.a * material->color.a};
+  const float amount = material ? material->effectAmount() : 0;
+  if (!texture) {
+    Quad(nullptr, 1, 1, uv, local, m, Color::Lerp(tint, Greyed(tint), amount));
+    return;
+  }
+  SDL_Texture* colour = texture->Handle();
+  if (!colour) return;
+  const int tw = texture->width(), th = texture->height();
+  if (amount <= 0) return Quad(colour, tw, th, uv, local, m, tint);
+  SDL_Texture* grey = texture->GreyHandle();
+  if (amount >= 1) return Quad(grey, tw, th, uv, local, m, Greyed(tint));
+  // Colour, then grey over it with alpha = amount; see DrawTriangles.
+  const float t = tint.a, denom = 1 - t * amount;
+  Color c1 = tint, c2 = Greyed(tint);
+  c1.a = t * (denom > 1e-4f ? (1 - amount) / denom : 0);
+  c2.a = t * amount;
+  Quad(colour, tw, th, uv, local, m, c1);
+  Quad(grey, tw, th, uv, local, m, c2);
 }
 
 void DrawContext::DrawSprite(const Sprite& sprite, const Affine2D& model, Color tint, const Material* material, bool flipX,
@@ -97,13 +163,9 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2D& model, Color 
 }
 
 void DrawContext::DrawRaw(SDL_Texture* texture, Rect uv, Rect local, const Affine2D& model, Color tint) {
-  const Vertex v[4] = {
-      {{local.x, local.y}, tint, {uv.x, uv.y}},
-      {{local.xMax(), local.y}, tint, {uv.xMax(), uv.y}},
-      {{local.xMax(), local.yMax()}, tint, {uv.xMax(), uv.yMax()}},
-      {{local.x, local.yMax()}, tint, {uv.x, uv.yMax()}},
-  };
-  Submit(texture, v, kQuadIdx, view * model, Color::White());
+  int w = 1, h = 1;
+  if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  Quad(texture, w, h, uv, local, view * model, tint);
 }
 
 void DrawContext::FillRect(Rect local, const Affine2D& model, Color color) {

@@ -79,6 +79,9 @@ class DrawContext {
 
  private:
   void Submit(SDL_Texture* tex, std::span<const Vertex> v, std::span<const int> idx, const Affine2D& m, Color mul);
+  // A textured quad without shear as one copy (SDL's fastest path); false when it has a shear.
+  bool Copy(SDL_Texture* tex, int texW, int texH, Rect uv, Rect local, const Affine2D& m, Color c);
+  void Quad(SDL_Texture* tex, int texW, int texH, Rect uv, Rect local, const Affine2D& m, Color c);
   void ApplyClip();
   struct ClipRect {
     int x, y, w, h;

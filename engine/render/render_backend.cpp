@@ -1,18 +1,38 @@
 #include "engine/render/render_backend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
 
-bool InitVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // counted
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+bool InitVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+// Keeps the GL driver's libraries loaded for the rest of the run. Every engine (one per test) would
+// otherwise load and unload Mesa again, which is slow, and leaves leak reports about the driver's own
+// allocations pointing into unloaded code, where no suppression can name them.
+void PinDriverLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) -> int {
+        const char* name = info->dlpi_name;
+        if (!name || !*name) return 0;
+        const std::string_view n(name);
+        static const char* const keys[] = {"mesa", "gallium", "_dri", "libEGL", "libGL", "LLVM", "glapi", "libdrm", "libgbm"};
+        for (const char* k : keys)
+          if (n.find(k) != std::string_view::npos) {
+            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+          }
+        return 0;
+      },
+      nullptr);
 }
 
 class WindowBackend final : public RenderBackend {
@@ -41,6 +61,7 @@ class WindowBackend final : public RenderBackend {
       Log::Error(std::string("Cannot make a renderer for the window: ") + SDL_GetError());
       return false;
     }
+    PinDriverLibraries();
     return true;
   }
   const char* name() const override { return "window"; }
@@ -87,6 +108,7 @@ class OffscreenBackend final : public RenderBackend {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     if (!(info.flags & SDL_RENDERER_ACCELERATED) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
+    PinDriverLibraries();
     w_ = w;
     h_ = h;
     return true;

@@ -214,7 +214,8 @@ void Manager::Tweens() {
   const std::int64_t frame = Time::frameCount();
   const std::size_t count = tweens_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::shared_ptr<TweenCore> t = tweens_[i];  // a callback may add tweens and move the list
+    // A callback may add tweens and move the list, but nothing leaves it before the loop ends.
+    TweenCore* t = tweens_[i].get();
     if (t->finished) continue;
     if (!t->TargetAlive()) {
       t->finished = true;  // dies with its target, silently

@@ -60,7 +60,15 @@ class ISettings {
   // Custom flags, stored beside the fixed keys. A type other than the four fails at run time.
   template <class T>
   void SetCustom(const std::string& name, T value) {
-    SetCustomValue(name, ToCustom(std::move(value)));
+    if constexpr (CheckType<T>()) {
+      const CustomFlagValue v(std::move(value));
+      SetCustomValue(name, &v);
+    } else if constexpr (std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>) {
+      const CustomFlagValue v(std::string(value ? value : ""));
+      SetCustomValue(name, &v);
+    } else {
+      SetCustomValue(name, nullptr);
+    }
   }
   template <class T>
   bool GetCustom(const std::string& name, T& result);
@@ -73,20 +81,12 @@ class ISettings {
   }
 
  protected:
-  // None: a value of a type custom flags cannot hold.
-  virtual void SetCustomValue(const std::string& name, std::optional<CustomFlagValue> value) = 0;
-  // The stored value as the kind of `kind`; none when the name is not in the document (and then a warning).
-  virtual std::optional<CustomFlagValue> GetCustomValue(const std::string& name, const CustomFlagValue& kind) = 0;
+  // Null: a value of a type custom flags cannot hold.
+  virtual void SetCustomValue(const std::string& name, const CustomFlagValue* value) = 0;
+  // Overwrites value with the stored one, read as the kind value holds; false when the name is not
+  // in the document (value is then that kind's zero, and a warning is logged).
+  virtual bool GetCustomValue(const std::string& name, CustomFlagValue& value) = 0;
   static void ThrowInvalidCustomType();
-
- private:
-  template <class T>
-  static std::optional<CustomFlagValue> ToCustom(T value) {
-    if constexpr (CheckType<T>()) return CustomFlagValue(std::move(value));
-    else if constexpr (std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>)
-      return CustomFlagValue(std::string(value ? value : ""));
-    else return std::nullopt;
-  }
 };
 
 template <class T>
@@ -95,13 +95,10 @@ bool ISettings::GetCustom(const std::string& name, T& result) {
     ThrowInvalidCustomType();
     return false;
   } else {
-    auto v = GetCustomValue(name, CustomFlagValue(T{}));
-    if (!v) {
-      result = T{};
-      return false;
-    }
-    result = std::get<T>(*v);
-    return true;
+    CustomFlagValue v{T{}};
+    const bool found = GetCustomValue(name, v);
+    result = std::get<T>(v);
+    return found;
   }
 }
 

@@ -238,7 +238,7 @@ void SaveDataManager::WindowsVideoAPI(D::WindowsVideoAPI value) {
 
 // ---- custom flags ----
 
-void SaveDataManager::SetCustomValue(const std::string& name, std::optional<D::CustomFlagValue> value) {
+void SaveDataManager::SetCustomValue(const std::string& name, const D::CustomFlagValue* value) {
   if (D::SettingsTypeFromName(name))
     throw engine::ArgumentException("Invalid custom flag name, cannot be the same as a flag name defined in SettingsType!");
   if (Common::StringUtils::isInt(name)) throw engine::ArgumentException("Custom flag name cannot be number.");
@@ -248,18 +248,23 @@ void SaveDataManager::SetCustomValue(const std::string& name, std::optional<D::C
   saveFile_->Flush();
 }
 
-std::optional<D::CustomFlagValue> SaveDataManager::GetCustomValue(const std::string& name, const D::CustomFlagValue& kind) {
+bool SaveDataManager::GetCustomValue(const std::string& name, D::CustomFlagValue& value) {
   if (!saveFile_->HasFlag(name)) {
+    std::visit([](auto& v) { v = std::decay_t<decltype(v)>{}; }, value);
     engine::Log::Warning("Custom flag was not defined, returning null/0/false");
-    return std::nullopt;
+    return false;
   }
   auto node = (*saveFile_)[name];
-  switch (kind.index()) {
-    case 0: return D::CustomFlagValue(node.AsString());
-    case 1: return D::CustomFlagValue(node.AsInt());
-    case 2: return D::CustomFlagValue(node.AsBool());
-    default: return D::CustomFlagValue(node.AsFloat());
-  }
+  std::visit(
+      [&](auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) v = node.AsString();
+        else if constexpr (std::is_same_v<T, std::int32_t>) v = node.AsInt();
+        else if constexpr (std::is_same_v<T, bool>) v = node.AsBool();
+        else v = node.AsFloat();
+      },
+      value);
+  return true;
 }
 
 }  // namespace KivUtils::Interface::Data

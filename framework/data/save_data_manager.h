@@ -80,9 +80,8 @@ class SaveDataManager : public KivUtils::Data::ISettings {
   ~SaveDataManager() override;
 
  protected:
-  void SetCustomValue(const std::string& name, std::optional<KivUtils::Data::CustomFlagValue> value) override;
-  std::optional<KivUtils::Data::CustomFlagValue> GetCustomValue(const std::string& name,
-                                                                const KivUtils::Data::CustomFlagValue& kind) override;
+  void SetCustomValue(const std::string& name, const KivUtils::Data::CustomFlagValue* value) override;
+  bool GetCustomValue(const std::string& name, KivUtils::Data::CustomFlagValue& value) override;
 
  private:
   SaveDataManager();

@@ -4,6 +4,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "framework/common/thread_tracker/main_thread_tracker.h"
+#include "framework/data/settings_factory.h"
+#include "framework/data/settings_startup.h"
+#include "framework/logging/kiv_logger.h"
+#include "framework/sound/sound_manager.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/services_init_interface.h"
@@ -19,7 +23,8 @@ void GlobalInit::Awake() {
   } else {
     engine::Log::Error("The product has no ServicesInit component; start-up cannot go on.");
   }
-  // The logger front and the online logger are started here once logging is wired in.
+  Common::Logging::KIVLogger::Init();
+  // The online logger is prepared and registered here once online logging exists.
 }
 
 void GlobalInit::ServicesInitComplete(bool result) {
@@ -31,10 +36,13 @@ void GlobalInit::ServicesInitComplete(bool result) {
 
 engine::Routine GlobalInit::DoGlobalInit() {
   co_yield engine::wait::EndOfFrame{};
-  // The settings object becomes current here, and starts the connectivity check unless films are
-  // stored offline, once settings and the checker are wired in.
+  Data::SettingsStartup::MakeSettingsCurrent();
+  // Unless films are stored offline, the connectivity check starts here once the checker exists.
   Navigation::Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(loadingScreenTemplate);
-  // The stored quality level and the three layer volumes are applied here once settings exist.
+  Data::SettingsStartup::ApplyQualityLevel();
+  Data::SettingsStartup::ApplyLayerVolumes([](const std::string& layer, float volume) {
+    if (auto l = Sound::SoundManager::getInstance()->getLayerByName(layer)) l->SetVolume(volume);
+  });
   versionCheckDone(Net::VersionCheckState::OK);
 }
 
@@ -53,8 +61,8 @@ void GlobalInit::openLogo() {
 }
 
 void GlobalInit::loadPrivacyPolicy() {
-  // Reads the setting AcceptedPrivacyPolicy once settings exist; until then it was never accepted.
-  const bool accepted = false;
+  auto* settings = KivUtils::Data::SettingsFactory::Settings();
+  const bool accepted = settings && settings->AcceptedPrivacyPolicy();
   Navigation::Navigator::getInstance()->LoadLevel(accepted ? "VideoPlayer" : "PrivacyPolicy");
 }
 

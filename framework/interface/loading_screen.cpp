@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
+#include "framework/data/settings_factory.h"
 #include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/navigation/loading_screen_text_config.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
@@ -83,8 +84,8 @@ void LoadingScreen::FadeComplete(bool toOpaqueWhite) {
     fadeDone_.Raise(this, 1);
     return;
   }
-  // Offline film storage (a setting) also keeps capture off once the settings are wired in.
-  const bool offlineVideoStorage = false;
+  auto* settings = KivUtils::Data::SettingsFactory::Settings();
+  const bool offlineVideoStorage = settings && settings->OfflineVideoStorage();
   if (engine::SceneManager::activeSceneName() != "Interface" && !offlineVideoStorage)
     Events::MouseEventProccessor::Instance()->setCaptureEvents(true);
   fadeDone_.Raise(this, 0);

@@ -5,7 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/singletons.h"
+#include "engine/audio/audio_mixer.h"
 #include "framework/common/string_utils.h"
+#include "framework/data/crypto.h"
+#include "framework/data/save_data_manager.h"
+#include "framework/data/settings_startup.h"
+#include "framework/sound/sound_manager.h"
 
 namespace KivUtils::Interface {
 namespace {
@@ -31,6 +36,8 @@ void ProductConfig::Describe(engine::Fields<ProductConfig>& f) {
       .Field("_isDebugConfig", &ProductConfig::_isDebugConfig)
       .Field("showVersionText", &ProductConfig::showVersionText)
       .Field("versionDisplayAlignment", &ProductConfig::versionDisplayAlignment)
+      .Field("defaultAudioMixer", &ProductConfig::defaultAudioMixer)
+      .Field("saveDocumentKey", &ProductConfig::saveDocumentKey)
       .Order(-1000);  // the rest of the first scene reads it from its own creation on
 }
 
@@ -76,10 +83,25 @@ void ProductConfig::Awake() {
     for (const auto& n : undefined) joined += (joined.empty() ? "" : ",") + n;
     engine::Log::Warning("The following are/is UNDEFINED: " + joined);
   }
-  // Chapters go to the action list, and the mixer and volumes to the sound manager, once those exist.
+  // The chapters go to the action list here once the chapter interface exists.
+  if (!saveDocumentKey.empty()) KivUtils::Data::Crypto::SetProductKey(saveDocumentKey);
+  Sound::SoundManager::OnSoundManagerCreated().Add(this, &ProductConfig::SoundManagerCreated);
+  Sound::SoundManager::setMixer(defaultAudioMixer.empty() ? nullptr : engine::AudioMixerGroup::Create(defaultAudioMixer));
+  // Settings setters write a changed volume into the layer of the same name.
+  Interface::Data::SaveDataManager::SetLayerVolumeSetter([](const std::string& layer, float volume) {
+    if (auto l = Sound::SoundManager::getInstance()->getLayerByName(layer)) l->SetVolume(volume);
+  });
+}
+
+void ProductConfig::SoundManagerCreated(Sound::SoundManager* sManager) {
+  engine::Log::Info("Sound Manager recreated aplying volume!");
+  Interface::Data::SettingsStartup::ApplyVolumesToNewSoundManager([sManager](const std::string& layer, float volume) {
+    if (auto l = sManager->getLayerByName(layer)) l->SetVolume(volume);
+  });
 }
 
 void ProductConfig::OnDestroy() {
+  Sound::SoundManager::OnSoundManagerCreated().Remove(this, &ProductConfig::SoundManagerCreated);
   if (g_instance.get() == this) g_instance.reset();
 }
 

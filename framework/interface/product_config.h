@@ -8,6 +8,10 @@
 #include "engine/core/registry.h"
 #include "framework/interface/chapters/interface_action.h"
 
+namespace KivUtils::Sound {
+class SoundManager;
+}
+
 namespace KivUtils::Interface {
 
 enum class VersionDisplayAlignment { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
@@ -29,6 +33,10 @@ class ProductConfig : public engine::Component {
   bool _isDebugConfig = false;
   bool showVersionText = true;
   VersionDisplayAlignment versionDisplayAlignment = VersionDisplayAlignment::BottomRight;
+  // The output group every sound of the sound manager is routed to ("" for none).
+  std::string defaultAudioMixer = "Master";
+  // The save documents' key (eight ASCII characters); empty keeps the demo product's key. Never logged.
+  std::string saveDocumentKey;
 
   static ProductConfig* getInstance();
   bool isDebugConfig() const { return _isDebugConfig; }
@@ -36,6 +44,9 @@ class ProductConfig : public engine::Component {
   static std::optional<std::string> GetUpdatePackageSuffix(const std::optional<std::string>& suffix);
   // The names of the text fields still "UNDEFINED", in declaration order (and "chapters" when empty).
   std::vector<std::string> UndefinedNames() const;
+
+  // Handler of the sound manager's creation: applies the stored volumes to its layers.
+  void SoundManagerCreated(KivUtils::Sound::SoundManager* sManager);
 
   void Awake() override;
   void OnDestroy() override;

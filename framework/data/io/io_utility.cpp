@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/singletons.h"
+#include "engine/net/web_request.h"
 
 namespace KivUtils::Data::IO {
 namespace fs = std::filesystem;
@@ -140,6 +141,59 @@ std::string IOUtility::WriteToTempFile(std::istream* source, std::int64_t source
     throw engine::IOException("Could not write " + *p + ": " + error);
   }
   return *p;
+}
+
+std::shared_ptr<StreamingAssetLoad> IOUtility::GetRawFileFromStreamingAsset(const std::string& assetName) {
+  auto load = std::shared_ptr<StreamingAssetLoad>(new StreamingAssetLoad());
+  load->assetName_ = assetName;
+  try {
+    // An asset name never leads out of the assets folder.
+    const auto source = engine::Paths::SafeJoin(engine::Paths::streamingAssetsPath(), assetName);
+    const auto temp = source ? GetTempFile(fs::path(assetName).extension().string()) : std::nullopt;
+    if (!source || !temp) {
+      load->done_ = true;
+      return load;
+    }
+    load->tempFile_ = *temp;
+    load->request_ = engine::WebRequest::Get(engine::WebRequest::FileUrl(*source));
+    load->request_->SetTimeout(StreamingAssetLoad::kTimeoutSeconds);
+    load->request_->SetDownloadFile(*temp);
+    load->request_->Send();
+  } catch (...) {
+    load->error_ = std::current_exception();
+    load->done_ = true;
+  }
+  return load;
+}
+
+bool StreamingAssetLoad::isDone() const {
+  if (!done_ && request_ && request_->isDone()) Finish();
+  return done_;
+}
+
+float StreamingAssetLoad::progress() const { return isDone() ? 1.0f : (request_ ? request_->progress() : 0.0f); }
+
+const StreamingAssetsLoadResult& StreamingAssetLoad::result() const {
+  isDone();
+  if (error_) std::rethrow_exception(error_);
+  return result_;
+}
+
+void StreamingAssetLoad::Finish() const {
+  done_ = true;
+  try {
+    if (request_->result() == engine::WebResult::Success) {
+      engine::Log::Info("Extracted " + assetName_ + " to " + tempFile_);
+      result_.Success = true;
+      result_.FileName = tempFile_;
+    } else {
+      IOUtility::CleanTempFiles(true);
+      result_ = {};
+    }
+    request_->Dispose();
+  } catch (...) {
+    error_ = std::current_exception();
+  }
 }
 
 bool IOUtility::CleanTempFiles(bool canClean) {

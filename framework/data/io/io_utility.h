@@ -2,12 +2,20 @@
 // Temporary copies of films and other content in the persistent data folder, found and deleted by
 // their common name pattern "kiv_tmp*.*", with a free-space check before copying.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/routine.h"
+
+namespace engine {
+class WebRequest;
+}
 
 namespace KivUtils::Data::IO {
 
@@ -15,6 +23,28 @@ struct StreamingAssetsLoadResult {
   bool Success = false;
   // Path of the extracted temporary file; none on failure.
   std::optional<std::string> FileName;
+};
+
+// The extraction of a packaged asset into a temporary file: an operation a routine can wait for.
+class StreamingAssetLoad : public engine::AsyncOperation {
+ public:
+  static constexpr int kTimeoutSeconds = 10;
+
+  bool isDone() const override;
+  float progress() const override;
+  // Valid once done; rethrows an unexpected error the extraction met.
+  const StreamingAssetsLoadResult& result() const;
+
+ private:
+  friend class IOUtility;
+  void Finish() const;
+
+  std::string assetName_;
+  std::string tempFile_;
+  std::shared_ptr<engine::WebRequest> request_;
+  mutable bool done_ = false;
+  mutable StreamingAssetsLoadResult result_;
+  mutable std::exception_ptr error_;
 };
 
 class IOUtility {
@@ -31,6 +61,9 @@ class IOUtility {
   // Copies the stream into a new temporary file and returns its path. Throws engine::IOException
   // ("Not enough space on device!", or no free name) and engine::ArgumentNullException("source").
   static std::string WriteToTempFile(std::istream* source, std::int64_t sourceLength, std::string_view extension);
+  // Copies assetName from the read-only assets folder into a temporary file through the engine's web
+  // request (file://), as the phone reads packaged assets. A failed request removes the temporary files.
+  static std::shared_ptr<StreamingAssetLoad> GetRawFileFromStreamingAsset(const std::string& assetName);
   // Deletes every temporary file when canClean is true; false when one could not be deleted.
   static bool CleanTempFiles(bool canClean);
   // Free bytes where path lives (the persistent data folder when none); the largest int64 when unknown.

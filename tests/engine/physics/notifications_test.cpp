@@ -105,12 +105,13 @@ TEST(PhysicsNotifications, AHandlerMayDestroyTheOtherObjectAtOnceOrAtTheEndOfThe
   for (bool immediate : {true, false}) {
     SCOPED_TRACE(immediate ? "DestroyImmediate" : "Destroy");
     engine::testing::Harness h;
-    SceneObject* hedgehog = Box("Hedgehog", {0, 0}, {1, 1}, true);
+    SceneObject* hedgehog = Box("Hedgehog", {0, 0}, {1, 3}, true);
     auto* rh = hedgehog->AddComponent<Recorder>();
     SceneObject* obstacle = Box("Obstacle", {3, 0}, {1, 1}, true);
-    auto* ro1 = obstacle->AddComponent<Recorder>();
+    std::vector<std::string> obstacleHeard;
+    obstacle->AddComponent<Recorder>()->copy = &obstacleHeard;
     obstacle->AddComponent<Recorder>();
-    SceneObject* other = Box("Other", {3, 0}, {1, 1}, true);
+    SceneObject* other = Box("Other", {3, 1.2f}, {1, 1}, true);  // beside the obstacle, not on it
     auto* rother = other->AddComponent<Recorder>();
     Ref<SceneObject> obstacleRef(obstacle);
     rh->onTriggerEnter = [&](Collider2D& c) {
@@ -130,8 +131,10 @@ TEST(PhysicsNotifications, AHandlerMayDestroyTheOtherObjectAtOnceOrAtTheEndOfThe
     EXPECT_EQ(rother->Count("enter:Hedgehog"), 1);
     // The destroyed side is told nothing more, and no exit comes for an object that is gone.
     EXPECT_EQ(rh->Count("exit:Obstacle"), 0);
-    if (!immediate) {
-      EXPECT_FALSE(ro1->events.empty());  // told before it went at the end of the frame
+    if (immediate) {
+      EXPECT_TRUE(obstacleHeard.empty());  // gone before its side was told
+    } else {
+      EXPECT_EQ(obstacleHeard, std::vector<std::string>{"enter:Hedgehog"});  // told before it went
     }
     EXPECT_EQ(h.CountLogs("xception"), 0);
     h.Step(10);

@@ -16,9 +16,12 @@ using namespace engine;
 class Recorder : public Component {
  public:
   std::vector<std::string> events;
+  // Also told of every event (outlives the recorder when its object is destroyed).
+  std::vector<std::string>* copy = nullptr;
   std::function<void(Collider2D&)> onTriggerEnter;
   void OnTriggerEnter2D(Collider2D& other) override {
     events.push_back("enter:" + other.sceneObject().name());
+    if (copy) copy->push_back(events.back());
     if (onTriggerEnter) onTriggerEnter(other);
   }
   void OnTriggerExit2D(Collider2D& other) override { events.push_back("exit:" + other.sceneObject().name()); }

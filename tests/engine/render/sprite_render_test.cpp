@@ -175,6 +175,12 @@ TEST(SpriteRender, GrayscaleAmountBlendsTowardGrey) {
     h.Step();
     EXPECT_TRUE(Near(h.Capture().At(960, 540), c.want, 8)) << "amount " << c.amount;
   }
+  // A tinted picture turns grey as well: the tint counts toward the grey.
+  s->sprite = rtest::SolidSprite({1, 1, 1, 1}, 2, 2);
+  s->color = {1, 0, 0, 1};
+  mat->SetFloat("amount", 1);
+  h.Step();
+  EXPECT_TRUE(Near(h.Capture().At(960, 540), {static_cast<std::uint8_t>(lum), static_cast<std::uint8_t>(lum), static_cast<std::uint8_t>(lum), 255}, 8));
 }
 
 TEST(SpriteRender, ScreenshotWritesTheFrameAsPng) {

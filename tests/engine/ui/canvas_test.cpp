@@ -190,3 +190,34 @@ TEST(Canvas, SafeAreaAnchorsToTheScreensSafeRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Canvas, WorldSpaceCanvasSitsInTheWorldAndTakesTaps) {
+  Harness h;
+  engine::SceneObject* camObj = h.Create("Main Camera");
+  camObj->SetTag("MainCamera");
+  camObj->transform().SetPosition({0, 0, -10});
+  camObj->AddComponent<engine::Camera>();
+  engine::SceneObject* canvas = uitest::MakeCanvas(h, RenderMode::WorldSpace);
+  canvas->transform().SetPosition({2, 1, 0});
+  canvas->transform().SetLocalScale({0.01f, 0.01f, 1});
+  auto* rt = canvas->GetComponent<RectTransform>();
+  rt->sizeDelta = {200, 100};  // 2 x 1 world units
+  auto* full = uitest::Element(canvas, "Full", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  full->sceneObject().AddComponent<Image>()->color = {1, 0, 0, 1};
+  auto* button = full->sceneObject().AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.listeners.Add([&] { ++clicks; });
+  h.Step();
+  const auto img = h.Capture();
+  EXPECT_TRUE(Near(img.At(h.WorldToScreen({2.9f, 1.4f})), kRed));
+  EXPECT_TRUE(Near(img.At(h.WorldToScreen({1.1f, 0.6f})), kRed));
+  EXPECT_TRUE(Near(img.At(h.WorldToScreen({3.1f, 1})), kBlack));
+  h.Tap({2.5f, 1.2f});
+  EXPECT_EQ(clicks, 1);
+  h.Tap({0, 0});
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ namespace {
 constexpr const char* kChildVariable = "REVISTA_SETTINGS_CHILD";
 constexpr int kSteps = 10000;
 
+volatile unsigned g_spinSink = 0;
+
 float VolumeOfStep(int k) { return static_cast<float>(k) / kSteps; }
 
 void UseTestStorage() {
@@ -118,8 +120,7 @@ TEST(SettingsCrash, KilledDuringFlushesKeepsOldOrNewNeverDefaults) {
       else if (line.rfind("done ", 0) == 0) lastDone = std::stoi(line.substr(5));
       else if (line == "begin " + std::to_string(killAt)) {
         // Somewhere inside this flush, or just before or after it.
-        volatile unsigned sink = 0;
-        for (unsigned i = 0; i < spin; ++i) sink = i;
+        for (unsigned i = 0; i < spin; ++i) g_spinSink = i;
         ::kill(pid, SIGKILL);
         killed = true;
         break;

@@ -5,7 +5,11 @@
 #include <limits>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "engine/core/component.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/scene_object.h"
 #include "engine/testing/harness.h"
 #include "framework/data/io/file_text.h"
 #include "framework/data/io/io_utility.h"
@@ -130,4 +134,82 @@ TEST(TempFiles, CleaningDeletesByPatternOnlyWhenAllowed) {
   for (const char* n : {"kiv_tmp.mp4", "kiv_tmp0+.mp4", "kiv_tmp7+.wav", "kiv_tmp.x"}) EXPECT_FALSE(fs::exists(dir / n)) << n;
   for (const char* n : {"kiv_tmp", "settings.sav", "my_kiv_tmp.mp4", "sub/kiv_tmp.mp4"}) EXPECT_TRUE(fs::exists(dir / n)) << n;
   EXPECT_TRUE(IOUtility::CleanTempFiles(true));
+}
+
+namespace {
+// A read-only assets folder laid over the fixture content, with a generated film in it.
+struct AssetsFolder {
+  fs::path root = fs::temp_directory_path() / ("revista-assets-" + std::to_string(::getpid()));
+  std::string film;
+  AssetsFolder() {
+    fs::create_directories(root / "assets" / "films");
+    film.resize(2 * 1024 * 1024 + 123);
+    std::uint32_t x = 12345;
+    for (char& c : film) {
+      x = x * 1664525u + 1013904223u;
+      c = static_cast<char>(x >> 24);
+    }
+    std::ofstream(root / "assets" / "films" / "intro.mp4", std::ios::binary) << film;
+  }
+  ~AssetsFolder() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  Harness::Options Options() const {
+    Harness::Options o;
+    o.overlays.push_back(root);
+    return o;
+  }
+};
+}  // namespace
+
+TEST(TempFiles, ExtractsAPackagedFilmThroughAFileRequest) {
+  AssetsFolder assets;
+  Harness h(assets.Options());
+  auto load = IOUtility::GetRawFileFromStreamingAsset("films/intro.mp4");
+  ASSERT_TRUE(h.StepUntil([&] { return load->isDone(); }, 6000));
+  const auto& r = load->result();
+  ASSERT_TRUE(r.Success);
+  EXPECT_EQ(r.FileName, (h.dataDir() / "kiv_tmp.mp4").string());
+  EXPECT_EQ(KivUtils::Data::IO::ReadWholeFile(*r.FileName), assets.film);
+  EXPECT_EQ(h.CountLogs("Extracted films/intro.mp4 to " + *r.FileName), 1);
+}
+
+// A film player's way of waiting: a routine yields the extraction.
+class Extractor : public engine::Component {
+ public:
+  std::optional<KivUtils::Data::IO::StreamingAssetsLoadResult> got;
+  engine::Routine Run(std::string asset) {
+    auto load = IOUtility::GetRawFileFromStreamingAsset(asset);
+    co_yield std::shared_ptr<engine::AsyncOperation>(load);
+    got = load->result();
+  }
+};
+
+TEST(TempFiles, ARoutineWaitsForTheExtraction) {
+  AssetsFolder assets;
+  Harness h(assets.Options());
+  auto* e = h.Create("Player")->AddComponent<Extractor>();
+  e->StartRoutine(e->Run("films/intro.mp4"));
+  ASSERT_TRUE(h.StepUntil([&] { return e->got.has_value(); }, 6000));
+  EXPECT_TRUE(e->got->Success);
+  EXPECT_EQ(fs::file_size(*e->got->FileName), assets.film.size());
+}
+
+TEST(TempFiles, FailedExtractionCleansUpAndReportsFailure) {
+  AssetsFolder assets;
+  Harness h(assets.Options());
+  std::ofstream(h.dataDir() / "kiv_tmp3+.wav") << "leftover";
+  auto missing = IOUtility::GetRawFileFromStreamingAsset("films/none.mp4");
+  ASSERT_TRUE(h.StepUntil([&] { return missing->isDone(); }, 6000));
+  EXPECT_FALSE(missing->result().Success);
+  EXPECT_EQ(missing->result().FileName, std::nullopt);
+  EXPECT_FALSE(fs::exists(h.dataDir() / "kiv_tmp3+.wav"));
+  EXPECT_FALSE(fs::exists(h.dataDir() / "kiv_tmp.mp4"));
+
+  // A name that climbs out of the assets folder is not even requested.
+  auto outside = IOUtility::GetRawFileFromStreamingAsset("../../etc/hostname");
+  EXPECT_TRUE(outside->isDone());
+  EXPECT_FALSE(outside->result().Success);
+  EXPECT_EQ(h.CountLogs("Extracted"), 0);
 }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -52,6 +51,14 @@ std::vector<std::string> Lines(const fs::path& p) {
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) out.push_back(line);
   return out;
+}
+
+// "[HH-mm-ss]" at the start of the line.
+bool Stamped(const std::string& l) {
+  if (l.size() < 10 || l[0] != '[' || l[3] != '-' || l[6] != '-' || l[9] != ']') return false;
+  for (int i : {1, 2, 4, 5, 7, 8})
+    if (!std::isdigit(static_cast<unsigned char>(l[i]))) return false;
+  return true;
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& needle) {
@@ -185,7 +192,7 @@ TEST_F(LoggingTest, MessageReachesTheGeneralFileOfTheRunWithTimeStampAndTags) {
   EXPECT_EQ(Count(lines, "[14-05-09]0.126"), 1);
   // The platform got the error through the default back-end, with its tag in the given letters.
   EXPECT_EQ(h.CountLogs("[SAVE_FILE] disk is fine", static_cast<int>(engine::LogType::Error)), 1);
-  for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, std::regex(R"(\[\d\d-\d\d-\d\d\].*)"))) << l;
+  for (const auto& l : lines) EXPECT_TRUE(Stamped(l)) << l;
 }
 
 TEST_F(LoggingTest, PlatformMessagesAreCapturedOnceAndNeverWrittenBack) {
@@ -421,7 +428,11 @@ TEST_F(LoggingTest, MessagesFromSeveralThreadsAllArrive) {
     }
   EXPECT_EQ(front + platform, kThreads * kEach);
   // Entries never interleave: every line is a whole entry.
-  for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, std::regex(R"(\[\d\d-\d\d-\d\d\].*#)")) || l.find('#') == std::string::npos) << l;
+  for (const auto& l : lines) {
+    if (l.find('#') != std::string::npos) {
+      EXPECT_TRUE(Stamped(l) && l.back() == '#') << l;
+    }
+  }
   EXPECT_EQ(static_cast<int>(Lines(KIVLogger::GetFileLogger()->WritersOf("NET")[0]->FullFilePath()).size()),
             kThreads * kEach / 2);
 }

@@ -1,0 +1,158 @@
+// N tinted, rotated 64-pixel sprites per frame, headless GL at 1280x720: through the engine (sprite
+// renderers, sorting, the whole frame) and through plain SDL calls (colour mod + RenderCopyEx per sprite)
+// on the same renderer in the same run. Prints the engine / plain ratio for N = 100, 1000, 5000.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/core/application.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/testing/harness.h"
+
+namespace {
+
+using engine::testing::Harness;
+
+// Waits until the GPU has done everything queued, so that the time includes the drawing itself.
+void Sync(SDL_Renderer* r) {
+  SDL_RenderFlush(r);
+  using Finish = void (*)();
+  static auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+  if (finish) finish();
+}
+
+struct Spot {
+  float x, y, angle, spin;
+  engine::Color tint;
+};
+
+std::vector<Spot> Spots(int n) {
+  std::vector<Spot> s;
+  std::uint32_t seed = 12345;
+  auto rnd = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < n; ++i)
+    s.push_back({rnd() * 1280, rnd() * 720, rnd() * 360, 30 + rnd() * 90, {rnd(), rnd(), rnd(), 0.5f + rnd() * 0.5f}});
+  return s;
+}
+
+std::shared_ptr<engine::Texture> Ball() {
+  std::vector<std::uint8_t> px(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float d = std::hypot(x - 31.5f, y - 31.5f);
+      std::uint8_t* p = &px[(y * 64 + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = d < 30 ? 255 : d < 32 ? 128 : 0;
+      if (x < 8) p[0] = 0;  // a mark so rotation shows
+    }
+  return engine::Texture::FromPixels(64, 64, px.data(), "ball");
+}
+
+void BM_Engine(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Harness h;
+  h.SetScreenSize(1280, 720);
+  auto* cam = h.Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({6.4f, 3.6f, -10});
+  cam->AddComponent<engine::Camera>()->halfHeight = 3.6f;
+  auto sprite = engine::Sprite::FromTexture(Ball(), 100);
+  std::vector<engine::SpriteRenderer*> renderers;
+  const auto spots = Spots(n);
+  for (const Spot& s : spots) {
+    auto* r = h.Create("S")->AddComponent<engine::SpriteRenderer>();
+    r->sprite = sprite;
+    r->color = s.tint;
+    r->transform().SetPosition({s.x / 100, s.y / 100, 0});
+    renderers.push_back(r);
+  }
+  SDL_Renderer* sdl = engine::RenderSystem::Get()->renderer();
+  h.Step();
+  Sync(sdl);
+  float t = 0;
+  for (auto _ : state) {
+    t += 1.0f / 60;
+    for (size_t i = 0; i < renderers.size(); ++i) renderers[i]->transform().SetRotation(spots[i].angle + spots[i].spin * t);
+    h.Step();
+    Sync(sdl);
+  }
+  state.counters["sprites"] = n;
+  state.SetLabel(engine::RenderSystem::Get()->backendName());
+}
+
+void BM_PlainSDL(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Harness h;
+  h.SetScreenSize(1280, 720);
+  SDL_Renderer* sdl = engine::RenderSystem::Get()->renderer();
+  auto ball = Ball();
+  SDL_Texture* tex = ball->Handle();
+  SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720);
+  const auto spots = Spots(n);
+  float t = 0;
+  for (auto _ : state) {
+    t += 1.0f / 60;
+    SDL_SetRenderTarget(sdl, target);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    for (const Spot& s : spots) {
+      SDL_SetTextureColorMod(tex, static_cast<Uint8>(s.tint.r * 255), static_cast<Uint8>(s.tint.g * 255),
+                             static_cast<Uint8>(s.tint.b * 255));
+      SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(s.tint.a * 255));
+      const SDL_FRect dst{s.x - 32, 720 - s.y - 32, 64, 64};
+      SDL_RenderCopyExF(sdl, tex, nullptr, &dst, -(s.angle + s.spin * t), nullptr, SDL_FLIP_NONE);
+    }
+    SDL_SetRenderTarget(sdl, nullptr);
+    Sync(sdl);
+  }
+  SDL_DestroyTexture(target);
+  state.counters["sprites"] = n;
+}
+
+BENCHMARK(BM_Engine)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSDL)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// Prints the table of ratios after the usual report.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.iterations <= 0) continue;
+      ms_[r.benchmark_name()] = r.real_accumulated_time * 1000.0 / static_cast<double>(r.iterations);
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nframe time, engine vs plain SDL (headless GL, 1280x720)\n");
+    for (int n : {100, 1000, 5000}) {
+      const std::string arg = "/" + std::to_string(n) + "/iterations:120";
+      auto e = ms_.find("BM_Engine" + arg), p = ms_.find("BM_PlainSDL" + arg);
+      if (e == ms_.end() || p == ms_.end()) continue;
+      std::printf("N=%-5d engine %8.3f ms   plain %8.3f ms   ratio %5.2f\n", n, e->second, p->second,
+                  p->second > 0 ? e->second / p->second : 0.0);
+    }
+  }
+
+ private:
+  std::map<std::string, double> ms_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,31 @@
+#include "product/name_on_tap.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_object.h"
+#include "framework/sound/sound_manager.h"
+
+using KivUtils::Sound::SoundManager;
+
+void NameOnTap::Awake() {
+  events_ = engine::Ref<KivUtils::Events::MouseEventSystem>(sceneObject().GetOrAddComponent<KivUtils::Events::MouseEventSystem>());
+  if (events_) events_->MouseEvent.Add(this, &NameOnTap::OnPointer);
+}
+
+void NameOnTap::Start() {
+  if (auto audio = engine::Resources::Load<engine::AudioClip>(clipFolder + "/" + sceneObject().name()))
+    clip_ = SoundManager::getInstance()->addSound(audio, SoundManager::VOICE);
+}
+
+void NameOnTap::OnDestroy() {
+  if (events_) events_->MouseEvent.Remove(this, &NameOnTap::OnPointer);
+}
+
+void NameOnTap::OnPointer(engine::SceneObject*, KivUtils::Events::MouseEventType type) {
+  if (type != KivUtils::Events::MouseEventType::CLICK || !clip_) return;
+  SoundManager* m = SoundManager::getInstance();
+  for (const auto& s : m->getAudibleSoundByName(clip_->Name())) s->Stop();
+  engine::Log::Info("Saying: " + clip_->Name());
+  m->Play(clip_, &sceneObject(), false);
+}

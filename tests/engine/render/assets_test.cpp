@@ -1,0 +1,196 @@
+// Pictures, sprites, materials, shaders and atlases as resources and as run-time objects.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/resources.h"
+#include "engine/core/scene_loader.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/text_mesh.h"
+#include "render_test_util.h"
+
+using engine::Color32;
+using engine::Resources;
+using engine::testing::Harness;
+using rtest::Near;
+
+namespace {
+const Color32 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255};
+
+TEST(RenderAssets, SvgLoadsAtItsOwnSizeAndTexturesAreShared) {
+  Harness h;
+  auto sprite = Resources::Load<engine::Sprite>("RenderTest/halves");
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(sprite->texture, nullptr);
+  EXPECT_EQ(sprite->texture->width(), 100);
+  EXPECT_EQ(sprite->texture->height(), 50);
+  EXPECT_EQ(sprite->size(), (engine::Vec2{1, 0.5f}));
+  EXPECT_EQ(sprite->name, "halves");
+  auto tex = Resources::Load<engine::Texture>("RenderTest/halves");
+  EXPECT_EQ(tex.get(), sprite->texture.get());
+  // Left half red, right half blue; (0, 0) is the bottom-left pixel.
+  EXPECT_GT(tex->GetPixel(10, 10).r, 0.9f);
+  EXPECT_GT(tex->GetPixel(90, 40).b, 0.9f);
+  EXPECT_EQ(Resources::Load<engine::Sprite>("RenderTest/none"), nullptr);
+  EXPECT_EQ(h.CountLogs("Resource not found: RenderTest/none"), 1);
+}
+
+TEST(RenderAssets, RunTimeSpriteFromASubRectangleWithPivot) {
+  Harness h;
+  rtest::MakeCamera(h);
+  auto tex = Resources::Load<engine::Texture>("RenderTest/halves");
+  ASSERT_NE(tex, nullptr);
+  // The right half, pivot at its bottom-left corner, 25 pixels per unit: 2 x 2 units above and right of the object.
+  auto right = engine::Sprite::Create(tex, {50, 0, 50, 50}, {0, 0}, 25);
+  EXPECT_EQ(right->localRect(), (engine::Rect{0, 0, 2, 2}));
+  auto* r = h.Create("Right")->AddComponent<engine::SpriteRenderer>();
+  r->sprite = right;
+  h.Step();
+  const auto img = h.Capture();
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {1, 1}), kBlue));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {-0.5f, 1}), kBlack));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {1, -0.5f}), kBlack));
+  // A whole texture at w*100 x h*100 with a centred pivot, as drawing areas make them.
+  auto whole = engine::Sprite::Create(tex, {0, 0, 100, 50}, {0.5f, 0.5f}, 100);
+  EXPECT_EQ(whole->localRect(), (engine::Rect{-0.5f, -0.25f, 1, 0.5f}));
+  EXPECT_THROW(engine::Sprite::Create(tex, {60, 0, 50, 50}), engine::ArgumentException);
+  EXPECT_THROW(engine::Sprite::Create(nullptr, {0, 0, 1, 1}), engine::ArgumentNullException);
+  EXPECT_THROW(engine::Sprite::Create(tex, {0, 0, 10, 10}, {0.5f, 0.5f}, 0), engine::ArgumentOutOfRangeException);
+}
+
+TEST(RenderAssets, FlippedSpritesMirrorTheirPicture) {
+  Harness h;
+  rtest::MakeCamera(h);
+  auto* r = h.Create("Halves")->AddComponent<engine::SpriteRenderer>();
+  r->sprite = engine::Sprite::FromTexture(Resources::Load<engine::Texture>("RenderTest/halves"), 25);  // 4 x 2 units
+  h.Step();
+  auto img = h.Capture();
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {-1, 0}), kRed));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {1, 0}), kBlue));
+  r->flipX = true;
+  h.Step();
+  img = h.Capture();
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {-1, 0}), kBlue));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {1, 0}), kRed));
+  // A negative scale mirrors as well; rotated by 180 degrees it is the right way round again.
+  r->flipX = false;
+  r->transform().SetLocalScale({-1, 1, 1});
+  h.Step();
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, h.Capture(), {-1, 0}), kBlue));
+  r->transform().SetLocalScale({1, 1, 1});
+  r->transform().SetRotation(180);
+  h.Step();
+  img = h.Capture();
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {-1, 0}), kBlue));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {1, 0}), kRed));
+  // Rotated by 90 degrees: red at the bottom.
+  r->transform().SetRotation(90);
+  h.Step();
+  img = h.Capture();
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {0, -1}), kRed));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {0, 1}), kBlue));
+}
+
+TEST(RenderAssets, MaterialsAndShadersFromContent) {
+  Harness h;
+  const engine::Shader* s = engine::Shader::Find("Test/Grey");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->effect, engine::Shader::Effect::Grayscale);
+  EXPECT_EQ(s->amountProperty, "_EffectAmount");
+  EXPECT_EQ(engine::Shader::Find("Sprites/Nothing"), nullptr);
+  auto m = Resources::Load<engine::Material>("RenderTest/grey");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->shader(), s);
+  EXPECT_FLOAT_EQ(m->GetFloat("_EffectAmount"), 0.25f);
+  EXPECT_FLOAT_EQ(m->effectAmount(), 0.25f);
+  EXPECT_FLOAT_EQ(m->color.a, 0.5f);
+  // A fresh material takes the shader's default.
+  auto fresh = engine::Material::Create(s);
+  EXPECT_FLOAT_EQ(fresh->effectAmount(), 1);
+  fresh->SetFloat("_EffectAmount", -3);
+  EXPECT_FLOAT_EQ(fresh->effectAmount(), 0);
+  EXPECT_TRUE(fresh->HasProperty("_EffectAmount"));
+  EXPECT_FALSE(fresh->HasProperty("_Other"));
+  // No shader, no effect.
+  EXPECT_FLOAT_EQ(engine::Material::Create(engine::Shader::Find("Sprites/Default"))->effectAmount(), 0);
+}
+
+TEST(RenderAssets, AtlasHandsOutCopiesByName) {
+  Harness h;
+  auto atlas = Resources::Load<engine::SpriteAtlas>("RenderTest/sheet");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->spriteCount(), 3);
+  auto red = atlas->GetSprite("red");
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->rect, (engine::Rect{0, 0, 50, 50}));
+  EXPECT_EQ(red->size(), (engine::Vec2{1, 1}));
+  auto blue = atlas->GetSprite("blue");
+  EXPECT_EQ(blue->pivot, (engine::Vec2{0, 0}));
+  EXPECT_NE(atlas->GetSprite("red").get(), red.get());  // each call a new sprite
+  EXPECT_EQ(atlas->GetSprite("whole")->rect.width, 100);
+  EXPECT_EQ(atlas->GetSprite("green"), nullptr);
+}
+
+TEST(RenderAssets, SceneDataBuildsRenderersAndTexturesGoWithTheScene) {
+  Harness h;
+  h.LoadScene("RenderAssets");
+  auto* halves = engine::Engine::Get().FindFirst<engine::SpriteRenderer>();
+  ASSERT_NE(halves, nullptr);
+  EXPECT_EQ(halves->sortingLayerName, "world1");
+  EXPECT_EQ(halves->sortingOrder, 3);
+  ASSERT_NE(halves->sharedMaterial, nullptr);
+  EXPECT_FLOAT_EQ(halves->sharedMaterial->effectAmount(), 0.25f);
+  auto* label = engine::Engine::Get().FindFirst<engine::TextMesh>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->alignment, engine::TextAlignment::TopLeft);
+  std::weak_ptr<engine::Texture> tex = halves->sprite->texture;
+  h.Step();
+  h.LoadScene("Empty");
+  EXPECT_TRUE(tex.expired());
+}
+
+TEST(RenderAssets, ContentCheckReportsMissingPicturesAndUnknownFields) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("revista-render-check-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "project.json") << R"({"firstScene": "Bad", "sortingLayers": ["Default"]})";
+  std::ofstream(dir / "scenes" / "Bad.json")
+      << R"({"objects": [{"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "Nope/missing", "tint": 3},
+                                                        {"type": "TextMesh", "alignment": "Sideways"}]}]})";
+  {
+    Harness::Options o;
+    o.content = dir;
+    Harness h(o);
+    const auto problems = engine::SceneLoader::CheckContent();
+    std::string all;
+    for (const auto& p : problems) all += p.ToString() + "\n";
+    EXPECT_NE(all.find("missing resource \"Nope/missing\""), std::string::npos) << all;
+    EXPECT_NE(all.find("\"tint\": unknown field"), std::string::npos) << all;
+    EXPECT_NE(all.find("expected one of TopLeft"), std::string::npos) << all;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(RenderAssets, LineRendererDrawsItsPoints) {
+  Harness h;
+  rtest::MakeCamera(h);
+  auto* line = h.Create("Line")->AddComponent<engine::LineRenderer>();
+  line->positions = {{-2, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  line->startWidth = line->endWidth = 0.2f;
+  line->SetColor({1, 0, 0, 1});
+  h.Step();
+  const auto img = h.Capture();
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {0, 0}), kRed));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {0, 0.08f}), kRed));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {0, 0.15f}), kBlack));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {2, 1}), kRed));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {1, 1}), kBlack));
+  EXPECT_TRUE(Near(rtest::PixelAtWorld(h, img, {2.5f, 0}), kBlack));
+  const auto b = line->bounds();
+  EXPECT_EQ(b.min(), (engine::Vec3{-2, 0, 0}));
+  EXPECT_EQ(b.max(), (engine::Vec3{2, 2, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Options of the sanitizers for every test program, built in so that a test run directly (not only
+// through ctest) behaves the same. Leaks inside system libraries are not ours to fix: their frames are
+// suppressed by library name, never our own code.
+extern "C" {
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+const char* __lsan_default_options() { return "print_suppressions=0"; }
+const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa.so\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libGL.so\n"
+         "leak:libEGL.so\n"
+         "leak:libgallium\n"
+         "leak:swrast_dri.so\n"
+         "leak:libLLVM\n"
+         "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libX11.so\n";
+}
+}
