@@ -22,6 +22,8 @@ TEST(SdlAudioDevice, MixesOnItsOwnThreadWhileTheMainThreadChangesVoices) {
     v.state = audio::Voice::State::Playing;
     return 0;
   });
+  // Machines without a sound card still have SDL's dummy driver, which calls back in real time.
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   std::string why;
   auto device = SdlAudioDevice::Open(mixer, &why);
   if (!device) GTEST_SKIP() << "no SDL audio driver here: " << why;
