@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   config.headless = headless || check;
   config.fixedFrames = headless || check;
   if (config.headless && frames < 0 && !check) {
-    frames = 300;
+    frames = 480;  // long enough to reach the main menu behind the logo film
     if (screenshot.empty()) screenshot = "revista-headless.png";
   }
 
