@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/render/image.h"
 #include "engine/testing/harness.h"
 #include "framework/interface/navigation/navigator.h"
@@ -38,10 +39,13 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   EXPECT_TRUE(Application::runInBackground());
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 120));
   ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
+  const auto filmStart = Time::time();
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 600));
+  EXPECT_GE(Time::time() - filmStart, 3.0f);  // the logo film lasts three seconds
   ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
   EXPECT_NE(ProductConfig::getInstance(), nullptr);  // it survives scene changes
   EXPECT_EQ(Navigator::getInstance()->previouseScene(), "VideoPlayer");
+  EXPECT_EQ(h.CountLogs("Error playing video"), 0);  // the logo film played to its end
 }
 
 TEST(Startup, TheLoadingScreenFadesInOverHalfASecond) {
