@@ -1,6 +1,7 @@
 // Decoding a generated 720p film: through the engine's decoder (worker thread, bounded queue, pictures
 // copied out as YUV planes, taken in time order as playback does) against the ffmpeg tool decoding the
 // same file to nothing, in the same run. Prints the time of each and the ratio.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,15 +76,7 @@ void BM_FfmpegToolDecode720p(benchmark::State& state) {
 BENCHMARK(BM_EngineDecode720p)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_FfmpegToolDecode720p)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+using Collector = bench::TimeCollector;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Mixing 32 playing sources into one audio buffer of the SDL device's size (512 frames), against the
 // time one buffer lasts (the budget) and against a plain sum of the same 32 buffers of floats.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -64,15 +65,7 @@ void BM_PlainSum32Buffers(benchmark::State& state) {
 BENCHMARK(BM_Mix32Sources)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSum32Buffers)->Unit(benchmark::kMicrosecond);
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> us;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration) us[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+using Collector = bench::TimeCollector;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 //   point query over 10, 1 000 and 10 000 colliders   vs   a plain scan of the same rectangles;
 //   one frame of 10 000 running tweens                vs   a plain loop that eases and sets the same transforms.
 // At the end a table gives the time per operation of each and the ratio to its baseline.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -145,16 +146,7 @@ BENCHMARK(BM_Tweens)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweensPlainLoop)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table and keeps each run's time per iteration (ns) for the summary.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-        ns[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+using Collector = bench::TimeCollector;
 
 }  // namespace
 
