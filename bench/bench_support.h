@@ -26,4 +26,13 @@ class TimeCollector : public benchmark::ConsoleReporter {
   }
 };
 
+// Runs the program's benchmarks into the collector; false when the arguments were not understood.
+inline bool RunAll(int& argc, char** argv, TimeCollector& collector) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::Shutdown();
+  return true;
+}
+
 }  // namespace bench

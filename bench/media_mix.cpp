@@ -70,11 +70,8 @@ using Collector = bench::TimeCollector;
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Collector reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!bench::RunAll(argc, argv, reporter)) return 1;
   const double budget = 1e6 * kBuffer / engine::AudioClip::kRate;
   if (reporter.us.count("BM_Mix32Sources")) {
     const double mix = reporter.us["BM_Mix32Sources"];

@@ -151,11 +151,8 @@ using Collector = bench::TimeCollector;
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Collector reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!bench::RunAll(argc, argv, reporter)) return 1;
 
   auto row = [&](const char* what, const std::string& a, const std::string& b) {
     if (!reporter.ns.count(a) || !reporter.ns.count(b)) return;

@@ -762,7 +762,6 @@ std::string SceneManager::activeSceneName() {
 }
 
 bool SceneManager::SceneExists(const std::string& name) {
-  std::vector<ContentProblem> ignored;
   for (const auto& root : Paths::contentRoots()) {
     auto file = Paths::SafeJoin(root / "scenes", name + ".json");
     if (file && std::filesystem::is_regular_file(*file)) return true;
