@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/renderer.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -198,7 +199,7 @@ TEST(FallbackMessageBoxTest, ButtonsAndDialogKeepTheirLimitsOnAnyScreen) {
     EXPECT_GE(size.y, 240);
     EXPECT_LE(size.y, 760);
     EXPECT_EQ(box->canvas->sortingOrder, 32767);
-    EXPECT_EQ(box->canvas->sortingLayerName, "loading20");
+    EXPECT_EQ(box->canvas->sortingLayerName, engine::SortingLayerNames().back());  // the top layer
   }
 }
 
