@@ -1,0 +1,138 @@
+// The chapter interface on the product's own content, reached through the main menu's chapter buttons:
+// a click moves the marker, a double click starts the element, back and Escape return to the main menu
+// (with or without a chapter), and each chapter links to its magazine and to the song.
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/testing/harness.h"
+#include "framework/data/settings_factory.h"
+#include "framework/interface/chapters/action_list.h"
+#include "framework/interface/chapters/capitol_interface.h"
+#include "framework/interface/navigation/navigator.h"
+#include "product/services_init.h"
+
+using namespace engine;
+using KivUtils::Interface::CapitolInterface::CapitolInterface;
+using KivUtils::Interface::InterfacePlayList::ActionList;
+using KivUtils::Interface::Navigation::Navigator;
+
+namespace {
+
+Harness::Options Product() {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  return o;
+}
+
+bool Settled(const std::string& scene) {
+  return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading();
+}
+
+// An object of the active scene by its path, "Root/Child".
+SceneObject* Find(std::string_view path) {
+  const auto slash = path.find('/');
+  const std::string_view root = path.substr(0, slash);
+  for (Transform* r : SceneManager::GetActiveScene()->roots()) {
+    if (r->sceneObject().name() != root) continue;
+    if (slash == std::string_view::npos) return &r->sceneObject();
+    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->sceneObject();
+  }
+  return nullptr;
+}
+
+Vec2 At(SceneObject* o) { return Vec2{o->transform().position().x, o->transform().position().y}; }
+
+class ChapterInterface : public ::testing::Test {
+ protected:
+  // Start-up through the logo to a still main menu (the intro counts as seen).
+  void SetUp() override {
+    ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
+    KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+  }
+  // Taps the main menu's chapter button and waits for the chapter interface.
+  void OpenChapter(int number) {
+    SceneObject* button = Find("cap" + std::to_string(number));
+    ASSERT_NE(button, nullptr) << number;
+    h.Tap(At(button));
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600)) << number;
+    ASSERT_EQ(ActionList::currentChapterIndex, number - 1);
+  }
+  CapitolInterface* Interface() { return h.engine().FindFirst<CapitolInterface>(); }
+  void BackToMenu() {
+    ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface"));
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+  }
+
+  Harness h{Product()};
+};
+
+TEST_F(ChapterInterface, AClickMovesTheMarkerAndADoubleClickStartsTheElement) {
+  OpenChapter(1);
+  SceneObject* game2 = Find("Capitol1/game2");
+  ASSERT_NE(game2, nullptr);
+  h.Tap(At(game2));
+  h.Step();
+  EXPECT_EQ(Interface()->ActiveELement()->sceneObject().name(), "game2");
+  EXPECT_TRUE(Find("Indicator/GameMarker")->activeSelf());
+  EXPECT_FALSE(Find("Indicator/LessonMarker")->activeSelf());
+  EXPECT_FALSE(Navigator::getInstance()->isLoading());  // one click only highlights
+  h.Screenshot("/tmp/ui_chapter_game_marker.png");
+  // A second click within the double-click delay starts game 2, the chapter's fifth action.
+  h.Tap(At(game2));
+  ASSERT_TRUE(h.StepUntil([] { return Settled("cap1game2"); }, 600));
+  EXPECT_EQ(ActionList::currentChapter()->currentIndex, 4);
+}
+
+TEST_F(ChapterInterface, BackAndEscapeLoadTheMainInterfaceWithOrWithoutAChapter) {
+  struct Case {
+    int chapter;  // 0: none selected
+    bool escape;
+  } cases[] = {{2, false}, {2, true}, {0, false}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "chapter " << c.chapter << (c.escape ? " Escape" : " back"));
+    if (c.chapter) {
+      OpenChapter(c.chapter);
+      EXPECT_TRUE(Find("Capitol" + std::to_string(c.chapter))->activeSelf());
+    } else {
+      ActionList::currentChapterIndex = -1;
+      ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface_Capitol"));
+      ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+      // Nothing is shown, and play does nothing.
+      for (const char* name : {"Capitol1", "Capitol2", "Capitol3"}) EXPECT_FALSE(Find(name)->activeSelf()) << name;
+      EXPECT_EQ(Interface()->ActiveELement(), nullptr);
+      h.Tap(At(Find("PlayButton")));
+      h.Step(2);
+      EXPECT_FALSE(Navigator::getInstance()->isLoading());
+    }
+    h.ClearLogs();
+    if (c.escape)
+      h.PressKey(KeyCode::Escape);
+    else
+      h.Tap(At(Find("BackButton")));
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+    EXPECT_EQ(h.CountLogs("Loading:"), 1);
+  }
+}
+
+TEST_F(ChapterInterface, EachChapterLinksToItsMagazineAndToTheSong) {
+  for (int chapter = 1; chapter <= 3; ++chapter) {
+    const std::string magazine = "Cap" + std::to_string(chapter) + "Revista";
+    for (const std::string& target : {magazine, std::string("Cantec")}) {
+      SCOPED_TRACE(magazine + " " + target);
+      OpenChapter(chapter);
+      SceneObject* button = Find("Capitol" + std::to_string(chapter) + "/" + target);
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(button->activeInHierarchy());
+      if (chapter == 1 && target == "Cantec") h.Screenshot("/tmp/ui_chapter_links.png");
+      h.Tap(At(button));
+      ASSERT_TRUE(h.StepUntil([&] { return Settled(target); }, 600));
+      BackToMenu();
+    }
+  }
+}
+
+}  // namespace
