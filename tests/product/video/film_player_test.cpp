@@ -7,7 +7,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/controls.h"
+#include "framework/data/i_settings.h"
 #include "framework/data/io/io_utility.h"
+#include "framework/data/settings_factory.h"
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/chapters/capitol_interface.h"
 #include "framework/interface/events/navigation_events.h"
@@ -191,6 +194,43 @@ TEST(FilmPlayerEndToEnd, ChapterThreeEndsWithItsFinalFilmInPlaceThenTheMainInter
   // The final film plays to its end, then the chapter is over.
   ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900));
   EXPECT_EQ(l.currentIndex, 12);
+}
+
+TEST(FilmPlayerEndToEnd, TheVolumeSliderStartsAtTheStoredFilmVolumeAndWritesItBack) {
+  Harness h(Product());
+  ToInterface(h);
+  auto* settings = KivUtils::Data::SettingsFactory::Settings();
+  settings->MovieVolume(0.4f);
+  OpenChapter(h, 0);
+  ActionList::currentChapter()->ProccessAction(false);  // cap1part1, with its bar
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer") && FullscreenPlayer::Instance()->mediaPlayer(); }, 600));
+  auto* player = FullscreenPlayer::Instance();
+  EXPECT_FLOAT_EQ(player->volumeSlider->value(), 0.4f);
+  EXPECT_FLOAT_EQ(player->mediaPlayer()->volume(), 0.4f);
+  for (float v : {0.75f, 0.0f}) {
+    player->volumeSlider->SetValue(v);
+    EXPECT_FLOAT_EQ(settings->MovieVolume(), v);
+    EXPECT_FLOAT_EQ(player->mediaPlayer()->volume(), v);
+  }
+}
+
+TEST(FilmPlayerFaults, AFinishAfterASkipDoesNothing) {
+  Harness h(Product());
+  ToInterface(h);
+  OpenChapter(h, 0);
+  ActionList::currentChapter()->ProccessAction(false);  // cap1part1; next comes Cap1Revista, a scene
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer") && FullscreenPlayer::Instance()->mediaPlayer(); }, 600));
+  VideoPlayer* film = FullscreenPlayer::Instance()->mediaPlayer();
+  h.ClearLogs();
+  // Skipped, and then the film reaches its end while the loading screen comes in over it.
+  film->Seek(film->duration() - 0.1);
+  h.PressKey(KeyCode::Escape);
+  ASSERT_TRUE(h.StepUntil([&] { return SceneManager::activeSceneName() != "VideoPlayer" || film->isFinished(); }, 120));
+  EXPECT_TRUE(Navigator::getInstance()->isLoading());
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 600));
+  EXPECT_EQ(h.CountLogs("Action list processing called!"), 1);
+  EXPECT_EQ(h.CountLogs("Loading:"), 1);
+  EXPECT_EQ(ActionList::currentChapter()->currentIndex, 1);
 }
 
 TEST(FilmPlayerFaults, AMissingFilmWhoseErrorComesMidFadeStillReachesTheMainInterface) {
