@@ -60,11 +60,10 @@ class Menu : public ::testing::Test {
     return nullptr;
   }
   void TapObject(const std::string& name) { h.Tap(Vec2{Find(name)->transform().position().x, Find(name)->transform().position().y}); }
-  // The film the film scene was asked to play: the pending record, or the one its player took.
-  static std::string FilmAsked() {
-    if (auto* p = FullscreenPlayer::Instance(); p && p->config()) return p->config()->targetMovie;
-    auto c = KivUtils::Video::MovieConfig::Consume();
-    return c ? c->targetMovie : "";
+  // The film scene's real player has a film open and playing.
+  static bool FilmPlaying() {
+    auto* p = FullscreenPlayer::Instance();
+    return p && p->mediaPlayer() && p->mediaPlayer()->isPlaying();
   }
   bool Capturing() { return MouseEventProccessor::Instance()->captureEvents(); }
 
@@ -92,8 +91,20 @@ TEST_F(Menu, FirstUseRequestsTheIntroOnceTheNavigatorIsFree) {
   h.Step(2);
   EXPECT_TRUE(Navigator::getInstance()->isLoading());
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
-  EXPECT_EQ(FilmAsked(), "intro.mp4");
   EXPECT_TRUE(SettingsFactory::Settings()->playedIntro());
+  // The film player takes the request and plays the intro, which is skippable and leads back to the menu.
+  ASSERT_TRUE(h.StepUntil([] { return FilmPlaying(); }, 600));
+  FullscreenPlayer* player = FullscreenPlayer::Instance();
+  EXPECT_EQ(player->config()->targetMovie, "intro.mp4");
+  EXPECT_EQ(player->config()->targetScene, "Interface");
+  EXPECT_TRUE(player->config()->skipable);
+  EXPECT_NEAR(player->mediaPlayer()->duration(), 8.0, 0.1);
+  h.Advance(1.0);  // past the loading screen's fade
+  h.PressKey(KeyCode::Escape);
+  ASSERT_TRUE(Settle());
+  h.Step();
+  EXPECT_EQ(h.engine().FindFirst<FullscreenPlayer>(), nullptr);
+  EXPECT_FALSE(Navigator::getInstance()->isLoading());  // seen once: the menu stays
 }
 
 TEST_F(Menu, OpeningTheTableOfContentsHidesTheSettings) {
@@ -230,21 +241,25 @@ TEST_F(Menu, AnUnparsableStampCountsAsAbsent) {
 }
 
 TEST_F(Menu, RecoveryFromRepeatedFilmFailuresEndToEnd) {
-  ReachMenu();
-  // The film player marks repeated failures; the menu is entered in that state.
-  FullscreenPlayer::VideoPlayerRepeatedFail = true;
+  // Two starts already died inside the logo: this third one skips it, and the film player marks the
+  // repeated failures on its own.
   Prefs::SetInt(MainInterface::LOGO_RETRY_COUNT, 2);
-  ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface"));
+  ASSERT_TRUE(h.StepUntil([] { return SettingsFactory::Settings() != nullptr; }, 120));
+  SettingsFactory::Settings()->playedIntro(true);
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 600));
+  EXPECT_TRUE(FullscreenPlayer::VideoPlayerRepeatedFail);
+  EXPECT_EQ(h.CountLogs("Extracted logo.mp4"), 0);                  // the logo was never opened
+  EXPECT_EQ(Prefs::GetInt(MainInterface::LOGO_RETRY_COUNT, -1), 2);  // and the count stays
   ASSERT_TRUE(Settle());
+  // The menu shows the Romanian fallback box, with the pointer processor off.
   auto* box = h.engine().FindFirst<FallbackMessageBox>();
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(Capturing());
   RomanianLanguageProvider ro;
-  SceneObject* message = nullptr;
-  for (SceneObject* o : h.engine().AllObjects())
-    if (o->name() == "Message") message = o;
+  SceneObject* message = Find("Message");
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->GetComponent<engine::ui::Text>()->text, ro.getText("ANDROID_VIDEO_ERROR_TEXT"));
+  h.Screenshot("/tmp/ui_fallback_box.png");
   box->toggle->SetIsOn(true);
   box->Press(0);
   EXPECT_EQ(Prefs::GetString(MainInterface::BLOCK_ANDROID_VIDEO_ERROR), std::to_string(kNow));
@@ -253,18 +268,32 @@ TEST_F(Menu, RecoveryFromRepeatedFilmFailuresEndToEnd) {
   h.Step(2);
   EXPECT_TRUE(Capturing());
 
+  // Settings, "MediaPlayer", Apply: the logo plays again on the real player, from its temporary copy.
   TapObject("Setari");
   h.Step();
   auto* canvas = Main()->settingsCanvas.get();
   ASSERT_TRUE(canvas->sceneObject().activeSelf());
   canvas->AndroidVideoAPISelector->CurrentOptionIndex(1);
+  h.ClearLogs();
   canvas->ApplyButton->Press();
   EXPECT_FALSE(FullscreenPlayer::VideoPlayerRepeatedFail);
+  EXPECT_TRUE(FullscreenPlayer::IsRetryAfterRepeatedFail);
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
-  EXPECT_EQ(FilmAsked(), "logo.mp4");
+  ASSERT_TRUE(h.StepUntil([] { return FilmPlaying(); }, 600));
+  FullscreenPlayer* player = FullscreenPlayer::Instance();
+  EXPECT_EQ(player->config()->targetMovie, "logo.mp4");
+  EXPECT_EQ(h.CountLogs("Extracted logo.mp4 to"), 1);
+  EXPECT_FALSE(FullscreenPlayer::IsRetryAfterRepeatedFail);  // the retry bypasses the protection once
+  EXPECT_EQ(Prefs::GetInt(MainInterface::LOGO_RETRY_COUNT, -1), 2);  // a retry does not count
+  // It plays to its end and the menu comes back, clear of the failure state.
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 600));
+  EXPECT_EQ(h.CountLogs("Error playing video"), 0);
+  EXPECT_EQ(h.CountLogs("Skipping video playback"), 0);
   ASSERT_TRUE(Settle());
+  h.Step();  // a scene loaded without the loading screen starts its components on its first frame
   EXPECT_EQ(Prefs::GetInt(MainInterface::LOGO_RETRY_COUNT, -1), 0);
   EXPECT_EQ(h.engine().FindFirst<FallbackMessageBox>(), nullptr);
+  EXPECT_TRUE(Capturing());
 }
 
 }  // namespace
