@@ -102,6 +102,30 @@ TEST(FilmPlayerEndToEnd, WithTheRepeatedFailFlagChapterFilmsAreSkippedUnlessRetr
   ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 900));
   EXPECT_EQ(h.CountLogs("Skipping video playback, player has repeated fail flag set!"), 1);
   EXPECT_EQ(ActionList::currentChapter()->currentIndex, 1);
+  // A retry plays the next film once (cap1part2); the one after it (cap1part3) is skipped again.
+  struct Case {
+    int index;
+    bool retry, plays;
+  } cases[] = {{3, true, true}, {6, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface_Capitol"));
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+    FullscreenPlayer::IsRetryAfterRepeatedFail = c.retry;
+    h.ClearLogs();
+    ActionList::currentChapter()->currentIndex = c.index;
+    ActionList::currentChapter()->ProccessAction(false);
+    ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer") || SceneManager::activeSceneName() == "Cantec"; }, 600));
+    if (c.plays) {
+      ASSERT_TRUE(h.StepUntil([] { return FullscreenPlayer::Instance()->mediaPlayer() != nullptr; }, 120));
+      EXPECT_FALSE(FullscreenPlayer::IsRetryAfterRepeatedFail);
+      EXPECT_TRUE(FullscreenPlayer::VideoPlayerRepeatedFail);
+      h.PressKey(KeyCode::Escape);
+    }
+    ASSERT_TRUE(h.StepUntil([] { return Settled("cap1game2") || Settled("Cantec"); }, 900));
+    EXPECT_EQ(SceneManager::activeSceneName(), c.plays ? "cap1game2" : "Cantec");
+    EXPECT_EQ(h.CountLogs("Skipping video playback"), c.plays ? 0 : 1);
+  }
 }
 
 TEST(FilmPlayerEndToEnd, AChapterHighlightsLessonOneAndPlayRunsItsFirstFilm) {
