@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
 #include "engine/testing/harness.h"
 #include "framework/gameutil/look_at_mouse.h"
 #include "framework/gameutil/object_resetter.h"
@@ -192,6 +193,47 @@ TEST(SmallHelpers, ObjectResetterPutsTheObjectBack) {
   h.ClearLogs();
   bare->SetActive(true);
   EXPECT_EQ(h.CountLogs("ObjectResetter cannot reset the colour of an object without a SpriteRenderer!"), 1);
+}
+
+TEST(SmallHelpers, FollowerCamFollowsConstrainedAndKeepsItsDepth) {
+  Harness h;
+  SceneObject* hero = h.Create("Hero");
+  SceneObject* cam = h.Create("Cam");
+  cam->transform().SetPosition({0, 1, -10});
+  auto* follow = cam->AddComponent<FollowerCam>();
+  follow->target = Ref<SceneObject>(hero);
+  follow->followOnY = false;
+  follow->constrainedOnX = true;
+  follow->minX = -5;
+  follow->maxX = 5;
+  h.Step();
+  struct Case {
+    float heroX, heroY, camX;
+  };
+  for (Case c : {Case{2, 0, 2}, Case{4, 7, 4}, Case{9, 0, 5}, Case{-8, 3, -5}}) {
+    hero->transform().SetPosition({c.heroX, c.heroY, 0});
+    h.Step();
+    EXPECT_EQ(cam->transform().position(), Vec3(c.camX, 1, -10)) << c.heroX;
+  }
+  // Smoothly: the camera moves towards the hero without jumping there.
+  follow->useSmoothFollow = true;
+  follow->constrainedOnX = false;
+  hero->transform().SetPosition({0, 0, 0});
+  h.Advance(5);
+  hero->transform().SetPosition({10, 0, 0});
+  h.Step();
+  const float after = cam->transform().position().x;
+  EXPECT_GT(after, 0);
+  EXPECT_LT(after, 10);
+  EXPECT_FLOAT_EQ(cam->transform().position().z, -10);
+}
+
+TEST(SmallHelpers, FloatingTextIsLaunched) {
+  Harness h;
+  SceneObject* t = FloatingText::makeFloatingText("+1", {1, 1, 0}, {1, 1, 0, 1}, "");
+  EXPECT_EQ(t->name(), "floatingT");
+  EXPECT_NE(t->GetComponent<Rigidbody2D>(), nullptr);
+  EXPECT_EQ(t->GetComponent<TextMesh>()->text, "+1");
 }
 
 }  // namespace
