@@ -3,7 +3,7 @@
 #include <fstream>
 #include <unordered_map>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/prefab.h"
@@ -172,7 +172,7 @@ class Builder {
       for (const char* k : known) ok = ok || key == k;
       if (!ok) ctx_.Problem("unknown key \"" + key + "\"");
     }
-    SceneObject* obj = Engine::Get().NewObject(j.value("name", std::string("Object")), opts_.scene, parent, true);
+    SceneObject* obj = detail::EngineAccess::NewObject(j.value("name", std::string("Object")), opts_.scene, parent, true);
     created.push_back(obj);
     if (parent == opts_.parent) ctx_.roots.push_back(obj);
     const std::string path = obj->path();
@@ -285,7 +285,7 @@ class TreeCloner final : public CloneContext {
   }
 
   SceneObject* Copy(SceneObject& src, Scene* scene, Transform* parent) {
-    SceneObject* dst = Engine::Get().NewObject(src.name(), scene, parent, true);
+    SceneObject* dst = detail::EngineAccess::NewObject(src.name(), scene, parent, true);
     created.push_back(dst);
     objects_[&src] = dst;
     dst->SetTag(src.tag());
@@ -343,13 +343,13 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
     for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
   for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);
   if (options.checkOnly) {
-    for (SceneObject* r : roots) Engine::Get().DestroyNow(*r);
+    for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
     return {};
   }
   if (options.beforeActivate)
     for (SceneObject* r : roots) Guarded([&] { options.beforeActivate(*r); });
   if (options.activate)
-    for (SceneObject* r : roots) Engine::Get().Activate(*r);
+    for (SceneObject* r : roots) detail::EngineAccess::Activate(*r);
   return roots;
 }
 
@@ -361,7 +361,7 @@ SceneObject* SceneLoader::Clone(SceneObject& original, Scene* scene, Transform* 
   cloner.CopyFields();
   for (SceneObject* o : cloner.created) ObjectAccess::SetBuilding(*o, false);
   if (beforeActivate) Guarded([&] { beforeActivate(*root); });
-  Engine::Get().Activate(*root);
+  detail::EngineAccess::Activate(*root);
   return root;
 }
 
