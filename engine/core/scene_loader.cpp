@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/engine_internal.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/prefab.h"
@@ -369,13 +370,17 @@ Json SceneLoader::ReadSceneFile(const std::string& sceneName, std::vector<Conten
   for (const auto& root : Paths::contentRoots()) {
     auto file = Paths::SafeJoin(root / "scenes", sceneName + ".json");
     if (!file || !std::filesystem::is_regular_file(*file)) continue;
-    std::ifstream in(*file);
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string error;
+    std::optional<Json> doc = ReadJsonFile(*file, error);
+    if (!doc) {
+      problems.push_back({"scenes/" + sceneName + ".json", "", "", "", error});
+      return nullptr;
+    }
+    if (!doc->is_object()) {
       problems.push_back({"scenes/" + sceneName + ".json", "", "", "", "is not a valid scene file (JSON object expected)"});
       return nullptr;
     }
-    return doc;
+    return std::move(*doc);
   }
   problems.push_back({"scenes/" + sceneName + ".json", "", "", "", "no scene of this name"});
   return nullptr;
