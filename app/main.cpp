@@ -16,8 +16,8 @@
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/subsystem.h"
-#include "product/services_init.h"
 #include "product/startup/product_arguments.h"
+#include "product/startup/services_init.h"
 
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 #include "framework/sound/sound_manager.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
+#include "framework/interface/navigation/scene_names.h"
 #include "framework/interface/services_init_interface.h"
 
 namespace KivUtils::Interface {
@@ -57,13 +58,13 @@ void GlobalInit::versionCheckDone(Net::VersionCheckState state) {
 
 void GlobalInit::openLogo() {
   // The hand-off record for "logo.mp4" (target "Interface") is created here once the film player exists.
-  Navigation::Navigator::getInstance()->LoadLevel("VideoPlayer");
+  Navigation::Navigator::getInstance()->LoadLevel(Navigation::SceneNames::Get().videoPlayer);
 }
 
 void GlobalInit::loadPrivacyPolicy() {
   auto* settings = KivUtils::Data::SettingsFactory::Settings();
   const bool accepted = settings && settings->AcceptedPrivacyPolicy();
-  Navigation::Navigator::getInstance()->LoadLevel(accepted ? "VideoPlayer" : "PrivacyPolicy");
+  Navigation::Navigator::getInstance()->LoadLevel(accepted ? Navigation::SceneNames::Get().videoPlayer : Navigation::SceneNames::Get().privacyPolicy);
 }
 
 }  // namespace KivUtils::Interface

@@ -13,6 +13,7 @@
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
+#include "framework/interface/navigation/scene_names.h"
 #include "framework/net/connectivity_checker.h"
 
 using namespace engine;
@@ -24,6 +25,18 @@ using KivUtils::Interface::Navigation::Navigator;
 using KivUtils::Interface::Navigation::SceneInitMonitor;
 
 namespace navtest {
+
+// What the product supplies: the scenes the framework navigates to (the fixture content has them).
+const bool kSceneNames = [] {
+  KivUtils::Interface::Navigation::SceneNames names;
+  names.mainInterface = "Interface";
+  names.chapter = "Interface_Capitol";
+  names.difficultySelector = "DifficultySelector";
+  names.videoPlayer = "VideoPlayer";
+  names.privacyPolicy = "PrivacyPolicy";
+  KivUtils::Interface::Navigation::SceneNames::Supply(std::move(names));
+  return true;
+}();
 
 // A loading screen without pictures: fades take `duration` seconds of game time, and the fade-out
 // waits for the load and the new scene's monitor as the real one does.

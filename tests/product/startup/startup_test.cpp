@@ -15,7 +15,7 @@
 #include "engine/testing/harness.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
-#include "product/services_init.h"
+#include "product/startup/services_init.h"
 
 using namespace engine;
 using KivUtils::Interface::ProductConfig;

@@ -1,4 +1,4 @@
-#include "product/services_init.h"
+#include "product/startup/services_init.h"
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"

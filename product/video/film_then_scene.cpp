@@ -1,4 +1,4 @@
-#include "product/film_then_scene.h"
+#include "product/video/film_then_scene.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
