@@ -87,7 +87,10 @@ class SaveDataManager : public KivUtils::Data::ISettings {
   SaveDataManager();
   void Load();
   void WriteDefaults();
-  float Volume(SettingsType key);
+  float Volume(SettingsType key, float fallback);
+  // The stored int when it is absent (read as 0) or within lo..hi; none when it is damaged, with its
+  // stored text in `text`.
+  std::optional<std::int32_t> StoredInt(SettingsType key, std::int32_t lo, std::int32_t hi, std::string& text);
   void SetVolume(SettingsType key, float value, const char* layer);
   bool Flag(SettingsType key);
   void SetFlag(SettingsType key, bool value);

@@ -15,21 +15,28 @@ float SoundClip::Length() const { return clip_ ? AudioAccess::ClipLength(*clip_)
 void SoundClip::SetRelativeVolume(float v) { relativeVolume_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
 void SoundClip::SetParentLayer(std::shared_ptr<SoundLayer> layer) {
-  if (layer == layer_) return;
-  if (layer_) layer_->Remove(this);
-  if (layer && !layer->hasSound(shared_from_this())) layer->sounds_.push_back(weak_from_this());
-  layer_ = std::move(layer);
+  std::shared_ptr<SoundLayer> old = layer_.lock();
+  if (layer == old && (layer || !hadLayer_)) return;
+  // The old layer may hold the last reference to this clip.
+  std::shared_ptr<SoundClip> keep = weak_from_this().lock();
+  if (old) old->Remove(this);
+  if (layer && keep && !layer->hasSound(keep)) layer->sounds_.push_back(keep);
+  layer_ = layer;
+  hadLayer_ = layer != nullptr;
 }
 
 std::shared_ptr<AudibleSound> SoundClip::Play() {
-  if (!layer_) return nullptr;
-  if (!layer_->hasSound(shared_from_this())) layer_->addSound(shared_from_this());
+  std::shared_ptr<SoundLayer> layer = ParentLayer();
+  // A clip whose layer went with its manager goes on to the manager, which says why it cannot play.
+  if (!layer && !layerGone()) return nullptr;
+  if (layer && !layer->hasSound(shared_from_this())) layer->addSound(shared_from_this());
   SoundManager* m = SoundManager::getInstance();
   return m->Play(shared_from_this(), m->defaultPlayerObject(), false);
 }
 
 SoundLayer::SoundLayer(std::string name, const std::vector<std::shared_ptr<SoundClip>>& clips) : name_(std::move(name)) {
-  for (const auto& c : clips) sounds_.push_back(c);
+  for (const auto& c : clips)
+    if (c) sounds_.push_back(c);
 }
 
 void SoundLayer::SetVolume(float v) {
@@ -49,21 +56,16 @@ void SoundLayer::addSound(const std::shared_ptr<SoundClip>& sound) {
   sound->SetParentLayer(shared_from_this());
 }
 
-std::vector<std::shared_ptr<SoundClip>> SoundLayer::getSoundList() const {
-  std::vector<std::shared_ptr<SoundClip>> out;
-  for (const auto& w : sounds_)
-    if (auto s = w.lock()) out.push_back(std::move(s));
-  return out;
-}
+std::vector<std::shared_ptr<SoundClip>> SoundLayer::getSoundList() const { return sounds_; }
 
 std::shared_ptr<SoundClip> SoundLayer::getSoundByName(const std::string& name) const {
-  for (const auto& w : sounds_)
-    if (auto s = w.lock(); s && s->Clip() && s->Name() == name) return s;
+  for (const auto& s : sounds_)
+    if (s->Clip() && s->Name() == name) return s;
   return nullptr;
 }
 
 bool SoundLayer::hasSound(const std::shared_ptr<SoundClip>& sound) const {
-  return std::any_of(sounds_.begin(), sounds_.end(), [&](const auto& w) { return w.lock() == sound; });
+  return sound && std::find(sounds_.begin(), sounds_.end(), sound) != sounds_.end();
 }
 
 bool SoundLayer::hasSound(const std::string& name) const {
@@ -72,10 +74,7 @@ bool SoundLayer::hasSound(const std::string& name) const {
 }
 
 void SoundLayer::Remove(const SoundClip* sound) {
-  std::erase_if(sounds_, [sound](const auto& w) {
-    auto s = w.lock();
-    return !s || s.get() == sound;
-  });
+  std::erase_if(sounds_, [sound](const std::shared_ptr<SoundClip>& s) { return s.get() == sound; });
 }
 
 }  // namespace KivUtils::Sound

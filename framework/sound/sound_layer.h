@@ -22,7 +22,10 @@ class SoundClip : public std::enable_shared_from_this<SoundClip> {
   const std::shared_ptr<engine::AudioClip>& Clip() const { return clip_; }
   std::string Name() const;
   float Length() const;
-  const std::shared_ptr<SoundLayer>& ParentLayer() const { return layer_; }
+  // The layer the clip is registered on; none when it has none or its layer is gone.
+  std::shared_ptr<SoundLayer> ParentLayer() const { return layer_.lock(); }
+  // True when the clip was registered on a layer that no longer exists (its manager was discarded).
+  bool layerGone() const { return hadLayer_ && layer_.expired(); }
   // Moves the clip to another layer (out of the old layer's list, into the new one's).
   void SetParentLayer(std::shared_ptr<SoundLayer> layer);
   float RelativeVolume() const { return relativeVolume_; }
@@ -33,8 +36,9 @@ class SoundClip : public std::enable_shared_from_this<SoundClip> {
 
  private:
   std::shared_ptr<engine::AudioClip> clip_;
-  // Strong: a clip keeps the layer it was registered on, also after that layer's manager is gone.
-  std::shared_ptr<SoundLayer> layer_;
+  // Weak: the layer owns its clips, the clip only points back.
+  std::weak_ptr<SoundLayer> layer_;
+  bool hadLayer_ = false;
   float relativeVolume_ = 1;
 };
 
@@ -61,8 +65,8 @@ class SoundLayer : public std::enable_shared_from_this<SoundLayer> {
   void Remove(const SoundClip* sound);
   std::string name_;
   float volume_ = 1;
-  // Clips are shared with whoever registered them; the layer only lists them.
-  std::vector<std::weak_ptr<SoundClip>> sounds_;
+  // The layer owns its clips (they may be shared with whoever registered them too).
+  std::vector<std::shared_ptr<SoundClip>> sounds_;
 };
 
 }  // namespace KivUtils::Sound

@@ -64,6 +64,7 @@ engine::AudioSource* AudibleSound::source() const { return source_.get(); }
 void AudibleSound::Subscribe() {
   if (volumeToken_ || !sound_ || !sound_->ParentLayer()) return;
   subscribedLayer_ = sound_->ParentLayer();
+  if (!subscribedLayer_) return;
   std::weak_ptr<AudibleSound> weak = weak_from_this();
   volumeToken_ = subscribedLayer_->VolumeChangedEvent.Add([weak](float v) {
     if (auto self = weak.lock()) self->OnLayerVolume(v);
@@ -99,7 +100,7 @@ void AudibleSound::Play() {
   }
   SoundManager::getInstance()->Listed(shared_from_this());
   if (!source()) {
-    const auto& layer = sound_->ParentLayer();
+    const std::shared_ptr<SoundLayer> layer = sound_->ParentLayer();
     const float volume = sound_->RelativeVolume() * (layer ? layer->Volume() : 1.0f);
     if (!target_) return;
     source_ = engine::Ref<engine::AudioSource>(AudioAccess::AddSource(*target_, sound_->Clip(), SoundManager::mixer(), volume));
@@ -114,16 +115,22 @@ void AudibleSound::StartCompletion() {
   if (!processor_) return;
   engine::AudioSource* s = source();
   const float remaining = std::max(0.0f, Length() - (s ? AudioAccess::Position(*s) : 0.0f));
-  completion_ = processor_->StartRoutine(Completion(weak_from_this(), remaining));
+  completion_ = processor_->StartRoutine(Completion(shared_from_this(), remaining));
   completionStarted_ = true;
 }
 
-engine::Routine AudibleSound::Completion(std::weak_ptr<AudibleSound> weak, float wait) {
+// The routine holds the sound: a playing sound lives until it completes, is stopped (the routine is
+// stopped with it) or its target goes (the routine goes with the processor), even when the manager
+// that made it was discarded in between.
+engine::Routine AudibleSound::Completion(std::shared_ptr<AudibleSound> self, float wait) {
   co_yield engine::wait::Seconds{wait};
-  auto self = weak.lock();
-  if (!self) co_return;
   engine::AudioSource* s = self->source();
-  if (s && AudioAccess::Loop(*s)) co_return;
+  if (s && AudioAccess::Loop(*s)) {
+    // A looping sound never completes; it is kept while its source loops.
+    for (s = self->source(); s && AudioAccess::Loop(*s) && AudioAccess::IsPlaying(*s); s = self->source())
+      co_yield engine::wait::NextFrame{};
+    co_return;
+  }
   if (SoundManager* m = SoundManager::current()) m->Unlisted(self.get());
   self->SoundComplete.Raise(self.get());
 }
@@ -359,12 +366,12 @@ std::shared_ptr<AudibleSound> SoundManager::Play(const std::shared_ptr<SoundClip
     return nullptr;
   }
   if (static_cast<int>(persistent_.size()) >= MaxAudioSourceThershold) CleanUp();
-  const auto& layer = sound->ParentLayer();
-  if (!layer) {
+  const std::shared_ptr<SoundLayer> layer = sound->ParentLayer();
+  if (!layer && !sound->layerGone()) {
     engine::Log::Warning("Cannot play " + sound->Name() + " because it's not on a layer!");
     return nullptr;
   }
-  if (!layer->isActive()) {
+  if (!layer || !layer->isActive()) {
     engine::Log::Warning("Cannot play " + sound->Name() + " because its layer is not managed by SoundManager, returning null.");
     return nullptr;
   }

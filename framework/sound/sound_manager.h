@@ -71,7 +71,7 @@ class AudibleSound : public std::enable_shared_from_this<AudibleSound> {
   void Subscribe();
   void Unsubscribe();
   void StartCompletion();
-  static engine::Routine Completion(std::weak_ptr<AudibleSound> self, float wait);
+  static engine::Routine Completion(std::shared_ptr<AudibleSound> self, float wait);
 
   std::shared_ptr<SoundClip> sound_;
   engine::Ref<engine::SceneObject> target_;
