@@ -8,7 +8,6 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/singletons.h"
-#include "framework/interface/product_config.h"
 
 namespace KivUtils::Interface::Data {
 namespace D = KivUtils::Data;
@@ -23,7 +22,6 @@ constexpr const char* kVolumeRange = "Invalid value, must be between 0f and 1f!"
 struct State {
   std::unique_ptr<SaveDataManager> instance;
   SaveDataManager::Storage storage;
-  SaveDataManager::LayerVolumeSetter layerVolume;
 };
 State& S() {
   static State s;
@@ -35,12 +33,9 @@ const bool kRegistered = [] {
     State& s = S();
     s.instance.reset();
     s.storage = {};
-    s.layerVolume = nullptr;
   });
   return true;
 }();
-
-bool Configured(const std::string& v) { return !v.empty() && v != ProductConfig::kUndefined; }
 
 std::string KeyOf(SettingsType t) { return std::string(D::SettingsTypeName(t)); }
 
@@ -89,7 +84,6 @@ SaveDataManager* SaveDataManager::getInstance() {
 }
 
 void SaveDataManager::SetStorage(Storage storage) { S().storage = std::move(storage); }
-void SaveDataManager::SetLayerVolumeSetter(LayerVolumeSetter setter) { S().layerVolume = std::move(setter); }
 
 SaveDataManager::SaveDataManager() = default;
 SaveDataManager::~SaveDataManager() = default;
@@ -97,12 +91,8 @@ SaveDataManager::~SaveDataManager() = default;
 void SaveDataManager::Load() {
   _isFullScreen = true;
   Storage st = S().storage;
-  if (st.folderName.empty() || st.fileName.empty()) {
-    const ProductConfig* config = ProductConfig::getInstance();
-    if (st.folderName.empty())
-      st.folderName = config && Configured(config->SAVEFILE_FOLDER_NAME) ? config->SAVEFILE_FOLDER_NAME : engine::Application::productName();
-    if (st.fileName.empty()) st.fileName = config && Configured(config->SETTINGS_FILE_NAME) ? config->SETTINGS_FILE_NAME : "settings";
-  }
+  if (st.folderName.empty()) st.folderName = engine::Application::productName();
+  if (st.fileName.empty()) st.fileName = "settings";
   saveFile_ = std::make_unique<D::SaveFile>(st.folderName, st.fileName, false, std::nullopt, false, st.crypto);
   if (saveFile_->IsNewSaveFile()) WriteDefaults();
   if ((*saveFile_)[KeyOf(SettingsType::VERSION)].AsInt() <= 10) updateSaveFile();
@@ -175,22 +165,22 @@ float SaveDataManager::Volume(SettingsType key, float fallback) {
   return fallback;
 }
 
-void SaveDataManager::SetVolume(SettingsType key, float value, const char* layer) {
+// Stored, flushed and announced; the sound side follows the announcement into its layers.
+void SaveDataManager::SetVolume(SettingsType key, float value) {
   // Written so that NaN fails the check too.
   if (!(value >= 0.0f && value <= 1.0f)) throw engine::ArgumentOutOfRangeException("", kVolumeRange);
   Node(key) = value;
   applySettingsChange(key);
-  if (layer && S().layerVolume) S().layerVolume(layer, value);
 }
 
 float SaveDataManager::backgroundVolume() { return Volume(SettingsType::BACKGROUND_VOLUME, kDefaultBackgroundVolume); }
-void SaveDataManager::backgroundVolume(float v) { SetVolume(SettingsType::BACKGROUND_VOLUME, v, "BACKGROUND"); }
+void SaveDataManager::backgroundVolume(float v) { SetVolume(SettingsType::BACKGROUND_VOLUME, v); }
 float SaveDataManager::sfxVolume() { return Volume(SettingsType::SFX_VOLUME, kDefaultSfxVolume); }
-void SaveDataManager::sfxVolume(float v) { SetVolume(SettingsType::SFX_VOLUME, v, "SFX"); }
+void SaveDataManager::sfxVolume(float v) { SetVolume(SettingsType::SFX_VOLUME, v); }
 float SaveDataManager::voiceVolume() { return Volume(SettingsType::VOICE_VOLUME, kDefaultVoiceVolume); }
-void SaveDataManager::voiceVolume(float v) { SetVolume(SettingsType::VOICE_VOLUME, v, "VOICE"); }
+void SaveDataManager::voiceVolume(float v) { SetVolume(SettingsType::VOICE_VOLUME, v); }
 float SaveDataManager::MovieVolume() { return Volume(SettingsType::MOVIE_VOLUME, kDefaultMovieVolume); }
-void SaveDataManager::MovieVolume(float v) { SetVolume(SettingsType::MOVIE_VOLUME, v, nullptr); }
+void SaveDataManager::MovieVolume(float v) { SetVolume(SettingsType::MOVIE_VOLUME, v); }
 
 // ---- flags ----
 

@@ -6,11 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/singletons.h"
-#include "engine/audio/audio_mixer.h"
 #include "framework/common/string_utils.h"
 #include "framework/data/crypto.h"
-#include "framework/data/save_data_manager.h"
 #include "framework/data/settings_startup.h"
+#include "framework/interface/startup_wiring.h"
+#include "framework/sound/layer_volume_binding.h"
 #include "framework/sound/sound_manager.h"
 
 // The key is checked where it is read: a content check reports a bad one against its field.
@@ -116,24 +116,14 @@ void ProductConfig::Awake() {
     engine::Log::Warning("The following are/is UNDEFINED: " + joined);
   }
   // The chapters go to the action list here once the chapter interface exists.
-  // A bad key is the product's mistake: said once, naming the field, and the rest of the set-up goes on.
-  if (const std::string problem = DocumentKeyProblem(saveDocumentKey); !problem.empty())
-    engine::Log::Error("ProductConfig.saveDocumentKey: " + problem + " Save documents use the demo product's key.");
-  else if (!saveDocumentKey.empty())
-    KivUtils::Data::Crypto::SetProductKey(saveDocumentKey);
-  Sound::SoundManager::OnSoundManagerCreated().Add(this, &ProductConfig::SoundManagerCreated);
-  Sound::SoundManager::setMixer(defaultAudioMixer.empty() ? nullptr : engine::AudioMixerGroup::Create(defaultAudioMixer));
-  // Settings setters write a changed volume into the layer of the same name.
-  Interface::Data::SaveDataManager::SetLayerVolumeSetter([](const std::string& layer, float volume) {
-    if (auto l = Sound::SoundManager::getInstance()->getLayerByName(layer)) l->SetVolume(volume);
-  });
+  // The document cipher, the settings storage and the sound side get what they need from here.
+  StartupWiring::ProductConfigured(*this);
 }
 
 void ProductConfig::SoundManagerCreated(Sound::SoundManager* sManager) {
   engine::Log::Info("Sound Manager recreated aplying volume!");
-  Interface::Data::SettingsStartup::ApplyVolumesToNewSoundManager([sManager](const std::string& layer, float volume) {
-    if (auto l = sManager->getLayerByName(layer)) l->SetVolume(volume);
-  });
+  if (sManager)
+    Sound::LayerVolumeBinding::Apply(*sManager, Interface::Data::SettingsStartup::Current(), Sound::LayerVolumeBinding::kNewManagerOrder);
 }
 
 void ProductConfig::OnDestroy() {

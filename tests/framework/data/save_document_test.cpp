@@ -64,14 +64,14 @@ TEST(DocumentCipher, RejectsBadKeysWithoutNamingThem) {
   for (const Case& c : {Case{"", size}, Case{"Seven77", size}, Case{"NineChars", size}, Case{"\xc4\x83" "bcdefg", size},
                         Case{std::string("abc\0defg", 8), size}, Case{std::string(8, '\x01'), "The document key is a weak DES key. (Parameter 'key')"},
                         Case{"\x1f\x1f\x1f\x1f\x0e\x0e\x0e\x0e", "The document key is a weak DES key. (Parameter 'key')"}}) {
-    const std::string m = MessageOf([&] { Crypto::SetProductKey(c.key); });
+    const std::string m = MessageOf([&] { DocumentKey k(c.key); });
     EXPECT_EQ(m, c.message);
     if (c.key.size() > 2) {
       EXPECT_EQ(m.find(c.key), std::string::npos);
     }
   }
-  EXPECT_NO_THROW(Crypto::SetProductKey(kTestKey));
-  EXPECT_EQ(Crypto().Encrypt("{}"), "2tqWAKPRCAc=");
+  EXPECT_NO_THROW(DocumentKey k(kTestKey));
+  EXPECT_EQ(Crypto(DocumentKey(kTestKey)).Encrypt("{}"), "2tqWAKPRCAc=");
   EXPECT_EQ(h.CountLogs(kTestKey), 0);
 }
 

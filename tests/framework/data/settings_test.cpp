@@ -9,6 +9,8 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/harness.h"
 #include "framework/data/crypto.h"
@@ -87,11 +89,14 @@ TEST_F(SettingsTest, FirstRunWritesTheSixteenDefaults) {
 }
 
 TEST_F(SettingsTest, TheProductConfigurationNamesTheDocument) {
-  SaveDataManager::SetStorage({"", "", TestCipher()});
-  auto* holder = engine::SceneObject::Create("CONFIG_DEBUG");
-  auto* config = holder->AddComponent<KivUtils::Interface::ProductConfig>();
-  config->SAVEFILE_FOLDER_NAME = "RevistaKiv";
-  config->SETTINGS_FILE_NAME = "kivsettings";
+  // Built as the first scene builds it: the fields are read before the create hands them on.
+  std::vector<engine::ContentProblem> problems;
+  engine::SceneLoader::Options o;
+  o.scene = engine::SceneManager::GetActiveScene();
+  engine::SceneLoader::Build(engine::Json::parse(R"([{"name": "CONFIG_DEBUG", "components": [{"type": "ProductConfig",
+      "SAVEFILE_FOLDER_NAME": "RevistaKiv", "SETTINGS_FILE_NAME": "kivsettings"}]}])"),
+                             "scenes/Start.json", o, problems);
+  EXPECT_TRUE(problems.empty());
   SaveDataManager::getInstance();
   EXPECT_TRUE(fs::exists(h.dataDir() / "kivsettings.sav"));
   EXPECT_TRUE(engine::Prefs::HasKey("kivsettings"));
@@ -174,8 +179,6 @@ TEST_F(SettingsTest, EveryAccessorChecksItsRange) {
 
 TEST_F(SettingsTest, ChangesAreAnnouncedAfterTheyAreStored) {
   SaveDataManager* m = SaveDataManager::getInstance();
-  std::vector<std::pair<std::string, float>> layers;
-  SaveDataManager::SetLayerVolumeSetter([&](const std::string& layer, float v) { layers.emplace_back(layer, v); });
   std::vector<SettingsType> events;
   std::string storedAtEvent;
   m->SettingsChanged().Add([&](SettingsType t) {
@@ -188,7 +191,6 @@ TEST_F(SettingsTest, ChangesAreAnnouncedAfterTheyAreStored) {
   m->backgroundVolume(0.2f);
   m->voiceVolume(0.9f);
   m->MovieVolume(0.5f);
-  EXPECT_EQ(layers, (std::vector<std::pair<std::string, float>>{{"SFX", 0.3f}, {"BACKGROUND", 0.2f}, {"VOICE", 0.9f}}));
 
   m->playedIntro(false);  // unchanged, announced all the same
   m->OfflineVideoStorage(true);
@@ -336,14 +338,8 @@ TEST_F(SettingsTest, StartUpAppliesStoredQualityAndVolumes) {
   EXPECT_TRUE(SettingsStartup::ApplyQualityLevel());
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
   EXPECT_FALSE(SettingsStartup::ApplyQualityLevel());
-
-  std::vector<std::pair<std::string, float>> set;
-  auto record = [&](const std::string& layer, float v) { set.emplace_back(layer, v); };
-  SettingsStartup::ApplyLayerVolumes(record);
-  EXPECT_EQ(set, (std::vector<std::pair<std::string, float>>{{"BACKGROUND", 0.1f}, {"SFX", 0.2f}, {"VOICE", 0.8f}}));
-  set.clear();
-  SettingsStartup::ApplyVolumesToNewSoundManager(record);
-  EXPECT_EQ(set, (std::vector<std::pair<std::string, float>>{{"SFX", 0.2f}, {"VOICE", 0.8f}, {"BACKGROUND", 0.1f}}));
+  // The volumes reach the sound layers through the sound side's binding (tests/framework/sound).
+  EXPECT_FLOAT_EQ(SettingsStartup::Current().sfxVolume(), 0.2f);
 }
 
 TEST(Settings, TamperedStoredValuesReadAsTheirDefaultsWithAWarning) {
