@@ -38,9 +38,7 @@ AREA_LEVELS = {
 }
 
 # Known upward includes that are being removed; each is reported, and the check still passes.
-KNOWN = {
-    ("framework/data", "framework/interface"),
-}
+KNOWN: set = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".inl")
