@@ -7,10 +7,11 @@
 #include "framework/data/settings_factory.h"
 #include "framework/data/settings_startup.h"
 #include "framework/logging/kiv_logger.h"
-#include "framework/sound/sound_manager.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
+#include "framework/interface/navigation/scene_names.h"
 #include "framework/interface/services_init_interface.h"
+#include "framework/interface/startup_wiring.h"
 #include "framework/video/fullscreen_player.h"
 #include "framework/video/movie_config.h"
 
@@ -38,13 +39,12 @@ void GlobalInit::ServicesInitComplete(bool result) {
 
 engine::Routine GlobalInit::DoGlobalInit() {
   co_yield engine::wait::EndOfFrame{};
-  Data::SettingsStartup::MakeSettingsCurrent();
+  KivUtils::Data::ISettings& settings = Data::SettingsStartup::MakeSettingsCurrent();
   // Unless films are stored offline, the connectivity check starts here once the checker exists.
   Navigation::Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(loadingScreenTemplate);
   Data::SettingsStartup::ApplyQualityLevel();
-  Data::SettingsStartup::ApplyLayerVolumes([](const std::string& layer, float volume) {
-    if (auto l = Sound::SoundManager::getInstance()->getLayerByName(layer)) l->SetVolume(volume);
-  });
+  // From here on the sound layers follow the settings; they get the stored volumes now.
+  StartupWiring::SettingsReady(settings);
   versionCheckDone(Net::VersionCheckState::OK);
 }
 
@@ -60,13 +60,13 @@ void GlobalInit::versionCheckDone(Net::VersionCheckState state) {
 void GlobalInit::openLogo() {
   Video::MovieConfig::Create("logo.mp4", "Interface", "Interface", false, true, false, false, false,
                              Video::MovieType::FORCED_TEMP_FILE, true);
-  Navigation::Navigator::getInstance()->LoadLevel("VideoPlayer");
+  Navigation::Navigator::getInstance()->LoadLevel(Navigation::SceneNames::Get().videoPlayer);
 }
 
 void GlobalInit::loadPrivacyPolicy() {
   auto* settings = KivUtils::Data::SettingsFactory::Settings();
   const bool accepted = settings && settings->AcceptedPrivacyPolicy();
-  Navigation::Navigator::getInstance()->LoadLevel(accepted ? "VideoPlayer" : "PrivacyPolicy");
+  Navigation::Navigator::getInstance()->LoadLevel(accepted ? Navigation::SceneNames::Get().videoPlayer : Navigation::SceneNames::Get().privacyPolicy);
 }
 
 }  // namespace KivUtils::Interface
