@@ -7,6 +7,8 @@
 #include "framework/data/settings_factory.h"
 #include "framework/data/settings_startup.h"
 #include "framework/logging/kiv_logger.h"
+#include "framework/logging/online/online_logger.h"
+#include "framework/net/connectivity_checker.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
@@ -24,7 +26,8 @@ void GlobalInit::Awake() {
     engine::Log::Error("The product has no ServicesInit component; start-up cannot go on.");
   }
   Common::Logging::KIVLogger::Init();
-  // The online logger is prepared and registered here once online logging exists.
+  Common::Logging::Online::OnlineLogger::InitializeInternalLogger();
+  Common::Logging::KIVLogger::RegisterLogger(std::make_shared<Common::Logging::Online::OnlineLogger>());
 }
 
 void GlobalInit::ServicesInitComplete(bool result) {
@@ -37,7 +40,8 @@ void GlobalInit::ServicesInitComplete(bool result) {
 engine::Routine GlobalInit::DoGlobalInit() {
   co_yield engine::wait::EndOfFrame{};
   Data::SettingsStartup::MakeSettingsCurrent();
-  // Unless films are stored offline, the connectivity check starts here once the checker exists.
+  if (auto* settings = KivUtils::Data::SettingsFactory::Settings(); settings && !settings->OfflineVideoStorage())
+    KivUtils::Data::Connectivity::ConnectivityChecker::CheckInternet();
   Navigation::Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(loadingScreenTemplate);
   Data::SettingsStartup::ApplyQualityLevel();
   Data::SettingsStartup::ApplyLayerVolumes([](const std::string& layer, float volume) {
