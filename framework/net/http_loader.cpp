@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "framework/net/cert_handler_manager.h"
 
 namespace KivUtils::Data {
@@ -23,8 +24,11 @@ engine::Routine HTTPLoader::load() {
   co_yield engine::wait::EndOfFrame{};
   loader_ = formData_ ? engine::WebRequest::PostForm(url_, *formData_) : engine::WebRequest::Get(url_);
   CertHandler::CertHandlerManager::ApplyCertHandler(*loader_);
-  co_yield loader_->Send();
-  co_yield engine::wait::Seconds{0.5f};
+  // Waits by polling, so the fetch also works under a runner that ignores what a routine waits for.
+  loader_->Send();
+  while (!loader_->isDone()) co_yield engine::wait::NextFrame{};
+  const double t0 = engine::Time::timeAsDouble();
+  while (engine::Time::timeAsDouble() - t0 < 0.5) co_yield engine::wait::NextFrame{};
   dispatchEvent(*loader_);
 }
 
