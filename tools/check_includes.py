@@ -29,11 +29,16 @@ AREA_LEVELS = {
     },
     "framework": {
         "common": 0,
-        "logging": 1, "visual": 1, "math": 1, "gameutil": 1, "input": 1,
-        "data": 2,
-        "sound": 3, "net": 3,
-        "interface": 4,
-        "video": 5, "magazine": 5, "characters": 5,
+        "net": 1, "input": 1, "math": 1, "gameutil": 1,
+        "logging": 2, "visual": 2,
+        "data": 3,
+        "sound": 4,
+        # Navigation and its events (interface/navigation, interface/events) sit below the film player,
+        # which the rest of the interface (menu, chapters, game bases) uses.
+        "interface/navigation": 5,
+        "video": 6,
+        "interface": 7,
+        "magazine": 8, "characters": 8,
     },
 }
 
@@ -50,6 +55,8 @@ def place(path):
     if not parts or parts[0] not in LAYERS:
         return None
     area = parts[1] if len(parts) > 2 else ""
+    if parts[0] == "framework" and area == "interface" and len(parts) > 3 and parts[2] in ("navigation", "events"):
+        area = "interface/navigation"
     return parts[0], area
 
 

@@ -1,8 +1,16 @@
 #include "engine/net/curl_common.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cctype>
+#include <list>
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/net/host_rules.h"
 #include "engine/core/singletons.h"
 
 namespace engine {
@@ -12,11 +20,30 @@ std::mutex g_lock;
 std::filesystem::path g_caBundle;
 std::shared_ptr<CertificateHandler> g_handler;
 
+// Host pins as libcurl's connect-to list. A handle keeps using the list it was given, so every list
+// made stays alive for the run (pins change only when tests set them up).
+struct SlistFree {
+  void operator()(curl_slist* s) const { curl_slist_free_all(s); }
+};
+std::vector<std::string> g_pins;
+std::list<std::unique_ptr<curl_slist, SlistFree>> g_pinLists;
+curl_slist* g_currentPins = nullptr;
+std::atomic<bool> g_loopbackOnly{false};
+
+void RebuildPins() {
+  curl_slist* list = nullptr;
+  for (const auto& p : g_pins) list = curl_slist_append(list, p.c_str());
+  g_currentPins = list;
+  if (list) g_pinLists.emplace_back(list);
+}
+
 const bool kRegistered = [] {
   Singletons::Register("engine.Certificates", [] {
     std::lock_guard g(g_lock);
     g_caBundle.clear();
     g_handler.reset();
+    g_pins.clear();
+    RebuildPins();
   });
   return true;
 }();
@@ -39,6 +66,19 @@ std::shared_ptr<CertificateHandler> Certificates::defaultHandler() {
   std::lock_guard g(g_lock);
   return g_handler;
 }
+
+void HostRules::Pin(const std::string& host, int port, int loopbackPort) {
+  std::lock_guard g(g_lock);
+  g_pins.push_back(host + ":" + std::to_string(port) + ":127.0.0.1:" + std::to_string(loopbackPort));
+  RebuildPins();
+}
+void HostRules::ClearPins() {
+  std::lock_guard g(g_lock);
+  g_pins.clear();
+  RebuildPins();
+}
+void HostRules::SetLoopbackOnly(bool on) { g_loopbackOnly = on; }
+bool HostRules::loopbackOnly() { return g_loopbackOnly; }
 
 namespace net {
 
@@ -86,6 +126,46 @@ int PreRequest(void* data, char*, char*, int, int) {
   return CURL_PREREQFUNC_ABORT;
 }
 
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Loopback-only mode: a lookup starts only for a pinned name (which then connects to loopback), a
+// localhost name (answered by libcurl itself) or a loopback address; a socket opens only to loopback.
+int RefuseLookup(void*, void*, void* handle) {
+  char* effective = nullptr;
+  curl_easy_getinfo(static_cast<CURL*>(handle), CURLINFO_EFFECTIVE_URL, &effective);
+  std::string host;
+  if (CURLU* u = curl_url()) {
+    char* h = nullptr;
+    if (effective && curl_url_set(u, CURLUPART_URL, effective, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) {
+      host = h;
+      curl_free(h);
+    }
+    curl_url_cleanup(u);
+  }
+  for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (host == "localhost" || EndsWith(host, ".localhost") || host.rfind("127.", 0) == 0 || host == "[::1]") return 0;
+  std::lock_guard g(g_lock);
+  for (const auto& pin : g_pins)
+    if (pin.compare(0, host.size() + 1, host + ":") == 0) return 0;
+  return 1;
+}
+
+curl_socket_t OpenLoopbackOnly(void*, curlsocktype, curl_sockaddr* address) {
+  bool loopback = false;
+  if (address->family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&address->addr);
+    loopback = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+  } else if (address->family == AF_INET6) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+    loopback = IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+  }
+  if (!loopback) return CURL_SOCKET_BAD;
+  return socket(address->family, address->socktype, address->protocol);
+}
+
 }  // namespace
 
 void ApplySecureDefaults(CURL* h, bool allowFile, CertificateCheck* check) {
@@ -97,6 +177,15 @@ void ApplySecureDefaults(CURL* h, bool allowFile, CertificateCheck* check) {
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 16L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  {
+    std::lock_guard g(g_lock);
+    if (g_currentPins) curl_easy_setopt(h, CURLOPT_CONNECT_TO, g_currentPins);
+  }
+  if (g_loopbackOnly) {
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_FUNCTION, &RefuseLookup);
+    curl_easy_setopt(h, CURLOPT_RESOLVER_START_DATA, h);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &OpenLoopbackOnly);
+  }
   const auto bundle = Certificates::caBundle();
   if (!bundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, bundle.c_str());
   if (check && check->handler) {

@@ -10,6 +10,7 @@
 #include "engine/core/singletons.h"
 #include "engine/core/time.h"
 #include "engine/input/inject.h"
+#include "engine/net/host_rules.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 
@@ -54,6 +55,8 @@ Harness::Harness(Options options) : options_(std::move(options)) {
   root_ = MakeTempRoot();
   dataDir_ = options_.dataDir.empty() ? root_ / "data" : options_.dataDir;
   Singletons::ResetAll();
+  // Tests reach only loopback: no name is looked up, no socket opens elsewhere.
+  HostRules::SetLoopbackOnly(true);
   Log::SetEcho(true, LogType::Warning);
   logToken_ = Log::AddListener([this](const std::string& m, const std::string&, LogType t) {
     std::lock_guard g(g_logLock);

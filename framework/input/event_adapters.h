@@ -1,28 +1,19 @@
 #pragma once
-// Event adapters: pointer event components that hand other targets to their listeners, a relay of 2D
-// collisions and trigger contacts, and a general "done" event.
+// Event adapters: a pointer event component that hands the sprite to its listeners, a relay of 2D
+// collisions and trigger contacts, and a general "done" event. (The adapters for object sequences and
+// number displays live beside those, in framework/visual/sequence_mouse_events.h.)
 #include "engine/core/event.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/collision2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "framework/input/mouse_events.h"
-#include "framework/visual/object_sequence.h"
-#include "framework/visual/object_sequence_number_display.h"
 
 namespace KivUtils::Events {
 
 // Listeners get the sprite renderer on the same object.
 class SpriteMouseEvent : public GenericMouseEvent<engine::SpriteRenderer> {};
 ENGINE_COMPONENT(SpriteMouseEvent, engine::Component)
-
-// Listeners get the object sequence on the same object.
-class SequenceMouseEvent : public GenericMouseEvent<Visual::ObjectSequence> {};
-ENGINE_COMPONENT(SequenceMouseEvent, engine::Component)
-
-// Listeners get the number display on the same object.
-class NumberDisplayMouseEvent : public GenericMouseEvent<Visual::ObjectSequenceNumberDisplay> {};
-ENGINE_COMPONENT(NumberDisplayMouseEvent, engine::Component)
 
 // Relays what the physics reports for the collider on this object: triggers entered and left,
 // collisions begun and ended, each with the other collider.

@@ -7,6 +7,8 @@
 #include "framework/data/settings_factory.h"
 #include "framework/data/settings_startup.h"
 #include "framework/logging/kiv_logger.h"
+#include "framework/logging/online/online_logger.h"
+#include "framework/net/connectivity_checker.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/navigation/scene_names.h"
@@ -27,7 +29,8 @@ void GlobalInit::Awake() {
     engine::Log::Error("The product has no ServicesInit component; start-up cannot go on.");
   }
   Common::Logging::KIVLogger::Init();
-  // The online logger is prepared and registered here once online logging exists.
+  Common::Logging::Online::OnlineLogger::InitializeInternalLogger();
+  Common::Logging::KIVLogger::RegisterLogger(std::make_shared<Common::Logging::Online::OnlineLogger>());
 }
 
 void GlobalInit::ServicesInitComplete(bool result) {
@@ -40,7 +43,7 @@ void GlobalInit::ServicesInitComplete(bool result) {
 engine::Routine GlobalInit::DoGlobalInit() {
   co_yield engine::wait::EndOfFrame{};
   KivUtils::Data::ISettings& settings = Data::SettingsStartup::MakeSettingsCurrent();
-  // Unless films are stored offline, the connectivity check starts here once the checker exists.
+  if (!settings.OfflineVideoStorage()) KivUtils::Data::Connectivity::ConnectivityChecker::CheckInternet();
   Navigation::Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(loadingScreenTemplate);
   Data::SettingsStartup::ApplyQualityLevel();
   // From here on the sound layers follow the settings; they get the stored volumes now.

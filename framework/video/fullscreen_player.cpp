@@ -104,7 +104,10 @@ engine::Routine FullscreenPlayer::Begin() {
   settings_ = Data::SettingsFactory::Settings();
   if (!navigator) {
     navigator = engine::Ref<VideoPlayerNavigator>(sceneObject().GetComponent<VideoPlayerNavigator>());
-    if (!navigator) navigator = engine::Ref<VideoPlayerNavigator>(sceneObject().AddComponent<DefaultVideoPlayerNavigator>());
+    // The standard policy belongs to the chapters' side; it is found by its registered name.
+    if (!navigator)
+      if (const auto* type = engine::ComponentRegistry::Get().Find("DefaultVideoPlayerNavigator"); type && type->create)
+        navigator = engine::Ref<VideoPlayerNavigator>(dynamic_cast<VideoPlayerNavigator*>(sceneObject().AddComponent(*type)));
   }
   playback_ = engine::Ref(sceneObject().GetComponent<engine::VideoPlayer>());
   try {

@@ -22,17 +22,8 @@ class VideoPlayerNavigator : public engine::Component {
 };
 ENGINE_COMPONENT(VideoPlayerNavigator, engine::Component)
 
-// The standard policy: films of a chapter go on with the chapter's action list, other films go to
-// their record's target scene.
-class DefaultVideoPlayerNavigator : public VideoPlayerNavigator {
- public:
-  void doSkip() override;
-  void goBack() override;
-  void doContinue() override;
-  void doRestart() override;
-  void loadScene(const std::string& levelName) override;
-  void videoDone() override;
-};
-ENGINE_COMPONENT(DefaultVideoPlayerNavigator, VideoPlayerNavigator)
+// The standard policy, DefaultVideoPlayerNavigator, follows the chapters' action lists and lives with
+// them (framework/interface/chapters/default_video_player_navigator.h); a player without a policy of its
+// own gets it by its registered name.
 
 }  // namespace KivUtils::Video

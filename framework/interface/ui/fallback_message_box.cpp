@@ -9,7 +9,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/misc.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/scroll_rect.h"
 
 namespace KivUtils::Interface::UI {

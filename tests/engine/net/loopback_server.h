@@ -32,6 +32,10 @@ class LoopbackServer {
   void Stop() {
     Release();
     if (thread_.joinable()) {
+      // stop() is lost when it comes before the listening loop has begun (the loop would then wait in
+      // accept for ever): let the loop start first.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
       server_->stop();
       thread_.join();
     }

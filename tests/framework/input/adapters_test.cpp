@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/testing/harness.h"
 #include "framework/input/event_adapters.h"
+#include "framework/visual/sequence_mouse_events.h"
 
 using namespace engine;
 using namespace KivUtils::Events;

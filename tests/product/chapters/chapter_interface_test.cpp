@@ -11,7 +11,7 @@
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/chapters/capitol_interface.h"
 #include "framework/interface/navigation/navigator.h"
-#include "product/services_init.h"
+#include "product/startup/services_init.h"
 
 using namespace engine;
 using KivUtils::Interface::CapitolInterface::CapitolInterface;

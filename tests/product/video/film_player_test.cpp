@@ -18,7 +18,7 @@
 #include "framework/video/fullscreen_player.h"
 #include "framework/video/movie_config.h"
 #include "framework/video/video_controls.h"
-#include "product/services_init.h"
+#include "product/startup/services_init.h"
 
 using namespace engine;
 using namespace KivUtils::Interface::InterfacePlayList;

@@ -1,4 +1,4 @@
-#include "framework/video/video_player_navigator.h"
+#include "framework/interface/chapters/default_video_player_navigator.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
