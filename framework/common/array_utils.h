@@ -1,12 +1,16 @@
 #pragma once
-// Comparisons and text forms of arrays (the replayable shuffles live with the randomizer).
+// Comparisons and text forms of arrays, and shuffles that can be replayed on a parallel collection.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/exceptions.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 
 namespace KivUtils::Common {
 
@@ -75,6 +79,51 @@ class ArrayUtils {
     std::vector<T> out(a);
     out.insert(out.end(), b.begin(), b.end());
     return out;
+  }
+  // ---- shuffles ----
+  // The swap partner chosen at each position by the last randomize or randomizeList (shared by the
+  // whole process; absent until the first shuffle).
+  static std::optional<std::vector<std::int32_t>>& lastOrder();
+
+  // Swaps each position with any position (not only the untouched tail) and remembers the swaps, so
+  // that a second collection can be put in the same order.
+  template <class T>
+  static void randomize(std::vector<T>& arr) {
+    ShuffleRemembering(arr);
+  }
+  template <class T>
+  static void randomizeList(std::vector<T>& list) {
+    ShuffleRemembering(list);
+  }
+  template <class T>
+  static void randomizeSameOrder(std::vector<T>& arr) {
+    Replay(arr, "You need to use randomize first to use randomizeSameOrder!",
+           "The given array needs to be same length as previously randomized array!");
+  }
+  template <class T>
+  static void randomizeListSameOrder(std::vector<T>& list) {
+    Replay(list, "You need to use randomize first to use randomizeListSameOrder!",
+           "The given list needs to be same length as previously randomized list!");
+  }
+
+ private:
+  template <class T>
+  static void ShuffleRemembering(std::vector<T>& v) {
+    const int n = static_cast<int>(v.size());
+    std::vector<std::int32_t> order(v.size());
+    for (int i = 0; i < n; ++i) {
+      const int j = engine::Random::Range(0, n);
+      order[static_cast<std::size_t>(i)] = j;
+      std::swap(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(j)]);
+    }
+    lastOrder() = std::move(order);
+  }
+  template <class T>
+  static void Replay(std::vector<T>& v, const char* noShuffle, const char* badLength) {
+    const auto& order = lastOrder();
+    if (!order) throw engine::InvalidOperationException(noShuffle);
+    if (order->size() != v.size()) throw engine::ArgumentException(badLength);
+    for (std::size_t i = 0; i < v.size(); ++i) std::swap(v[i], v[static_cast<std::size_t>((*order)[i])]);
   }
 };
 

@@ -1,0 +1,71 @@
+#include "framework/interface/main_game_script.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/scene_manager.h"
+#include "framework/interface/events/navigation_events.h"
+#include "framework/interface/navigation/navigator.h"
+#include "framework/interface/stars_main_game_script.h"
+#include "framework/interface/stars_score_helper.h"
+#include "framework/sound/sound_manager.h"
+
+namespace KivUtils::Interface {
+
+int MainGameScript::GameNumberOfScene(const std::string& sceneName) {
+  std::string name = sceneName;
+  for (std::size_t at; (at = name.find("cap")) != std::string::npos;) name.erase(at, 3);
+  const std::size_t at = name.find("game");
+  if (at == std::string::npos) return -1;
+  std::string rest = name.substr(at + 4);
+  if (const std::size_t next = rest.find("game"); next != std::string::npos) rest.resize(next);
+  int game = -1;
+  auto r = std::from_chars(rest.data(), rest.data() + rest.size(), game);
+  if (r.ec != std::errc() || r.ptr != rest.data() + rest.size()) return -1;
+  return game;
+}
+
+std::string MainGameScript::ClosingFilmName(int chapterNumber, int gameNumber, std::int32_t state) {
+  return "c" + std::to_string(chapterNumber) + "o" + std::to_string(gameNumber) + (state == 1 ? "g" : "b") + ".mp4";
+}
+
+void MainGameScript::die(std::int32_t state) {
+  if (gameIsDead) {
+    engine::Log::Warning("Cannot call die more than 1 time!!!");
+    return;
+  }
+  gameIsDead = true;
+  const std::string scene = engine::SceneManager::activeSceneName();
+  const int game = GameNumberOfScene(scene);
+  if (game < 0) {
+    engine::Log::Error("Cannot end " + scene + " with a closing film: its name has no game number!");
+    return;
+  }
+  Sound::SoundManager::getInstance()->StopAll();
+  (void)state;
+}
+
+namespace detail {
+
+std::int32_t ScorePercentage(std::int32_t good, std::int32_t total) {
+  if (total == 0) return 0;
+  const float quotient = static_cast<float>(good) * 100.0f / static_cast<float>(total);
+  if (!std::isfinite(quotient)) return 0;
+  return static_cast<std::int32_t>(std::nearbyint(static_cast<double>(quotient)));
+}
+
+void FinishWithScore(MainGameScript&, std::int32_t good, std::int32_t total) {
+  if (good > total) {
+    engine::Log::Error(
+        "Something went wrong! Correct answer count cannot be bigger than the number of questions asked!");
+    return;
+  }
+  StarsScoreHelper::setLastScore(ScorePercentage(good, total));
+  engine::Log::Info("GAME DONE WITH SCORE: " + std::to_string(StarsScoreHelper::GetScore()) +
+                    " out of 100, should load outro screen");
+  Navigation::Navigator::getInstance()->LoadLevel("Outro");
+}
+
+}  // namespace detail
+
+}  // namespace KivUtils::Interface

@@ -1,0 +1,156 @@
+// The object sequence: one child shown, clamped indices, change events, direct writes drawn on the
+// next frame, saved components gathered from the children.
+#include <gtest/gtest.h>
+
+#include "engine/core/random.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/testing/harness.h"
+#include "framework/visual/object_sequence.h"
+
+using namespace engine;
+using KivUtils::Visual::ObjectSequence;
+
+namespace {
+
+class Sequence : public ::testing::Test {
+ protected:
+  // A sequence over n children "c0" ... built from the object's own children.
+  ObjectSequence* Make(int n, bool sprites = false) {
+    root = h.Create("Seq");
+    for (int i = 0; i < n; ++i) {
+      SceneObject* c = h.Create("c" + std::to_string(i));
+      c->transform().SetParent(&root->transform(), false);
+      if (sprites) c->AddComponent<SpriteRenderer>();
+    }
+    auto* s = root->AddComponent<ObjectSequence>();
+    s->CurrentChildChanged.Add([this](ObjectSequence*, unsigned i) { events.push_back(static_cast<int>(i)); });
+    return s;
+  }
+  // Which children are active, as a string of 0s and 1s.
+  std::string Shown() const {
+    std::string out;
+    for (SceneObject* c : root->children()) out += c->activeSelf() ? '1' : '0';
+    return out;
+  }
+
+  Harness h;
+  SceneObject* root = nullptr;
+  std::vector<int> events;
+};
+
+TEST_F(Sequence, CreationShowsTheFirstChildOnly) {
+  Make(3);
+  EXPECT_EQ(Shown(), "100");
+  h.Step();
+  EXPECT_EQ(Shown(), "100");
+}
+
+TEST_F(Sequence, IndicesOutsideTheListClampToTheLastChild) {
+  struct Case {
+    int set;
+    std::string shown;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {1, "010", nullptr},
+      {5, "001", "Cannot set current sprite index to 5, using 2 instead!"},
+      {0, "100", nullptr},
+      {-1, "001", "Cannot set current sprite index to -1, using 2 instead!"},
+  };
+  ObjectSequence* s = Make(3);
+  h.Step();
+  for (const Case& c : cases) {
+    h.ClearLogs();
+    s->setCurrentChildIndex(c.set);
+    EXPECT_EQ(Shown(), c.shown) << "set " << c.set;
+    EXPECT_EQ(s->CurrentChild(), root->children()[static_cast<size_t>(c.shown.find('1'))]) << "set " << c.set;
+    if (c.warning) EXPECT_EQ(h.CountLogs(c.warning, static_cast<int>(LogType::Warning)), 1) << "set " << c.set;
+    else EXPECT_EQ(h.CountLogs("Cannot set current sprite index"), 0) << "set " << c.set;
+  }
+  EXPECT_EQ(events, (std::vector<int>{1, 2, 0, 2}));
+  s->setCurrentChildIndex(7u);
+  EXPECT_EQ(s->CurrentChildIndex(), 2u);
+}
+
+TEST_F(Sequence, SettingTheSameIndexTwiceRaisesTwoEventsAndRedrawsOnce) {
+  ObjectSequence* s = Make(3);
+  h.Step();
+  const int before = s->redrawCount();
+  s->setCurrentChildIndex(2);
+  s->setCurrentChildIndex(2);
+  EXPECT_EQ(events, (std::vector<int>{2, 2}));
+  EXPECT_EQ(s->redrawCount(), before + 1);
+  EXPECT_EQ(Shown(), "001");
+}
+
+TEST_F(Sequence, ADirectWriteIsDrawnOnTheNextFrameClampedAndWithoutAnEvent) {
+  ObjectSequence* s = Make(3);
+  h.Step();
+  s->currentChildIndex = 1;
+  EXPECT_EQ(Shown(), "100");
+  h.Step();
+  EXPECT_EQ(Shown(), "010");
+  s->currentChildIndex = 9;
+  h.Step();
+  EXPECT_EQ(Shown(), "001");
+  EXPECT_EQ(s->CurrentChildIndex(), 2u);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Sequence, WithoutChildrenNothingIsShownAndNothingFails) {
+  ObjectSequence* s = Make(0);
+  h.Step();
+  s->setCurrentChildIndex(3);
+  s->setRandomCurrentChildIndex();
+  EXPECT_EQ(s->CurrentChild(), nullptr);
+  EXPECT_EQ(s->GetCurrentSavedComponent<Transform>(), nullptr);
+  h.Step();
+}
+
+TEST_F(Sequence, StartRandomPicksAChildOnTheFirstFrameFromTheSeededSource) {
+  std::vector<std::string> seen;
+  for (int run = 0; run < 2; ++run) {
+    Random::Seed(1234);
+    SceneObject* r = h.Create("R");
+    for (int i = 0; i < 5; ++i) h.Create("k")->transform().SetParent(&r->transform(), false);
+    auto* s = r->AddComponent<ObjectSequence>();
+    s->startRandom = true;
+    h.Step();
+    std::string shown;
+    for (SceneObject* c : r->children()) shown += c->activeSelf() ? '1' : '0';
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '1'), 1);
+    seen.push_back(shown);
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+}
+
+TEST_F(Sequence, SavedComponentsAreGatheredByNameWhenCreated) {
+  // Default: the children's transforms.
+  ObjectSequence* s = Make(3);
+  EXPECT_EQ(s->GetSavedComponentAt<Transform>(1), &root->children()[1]->transform());
+
+  // Fields are set before the component wakes, as when a scene is built: the object starts inactive.
+  SceneObject* other = h.Create("Other");
+  std::vector<SpriteRenderer*> sprites;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* c = h.Create("d" + std::to_string(i));
+    c->transform().SetParent(&other->transform(), false);
+    sprites.push_back(i == 1 ? nullptr : c->AddComponent<SpriteRenderer>());
+  }
+  other->SetActive(false);
+  auto* t = other->AddComponent<ObjectSequence>();
+  t->NameOfComponentToSave = "SpriteRenderer";
+  other->SetActive(true);
+  ASSERT_EQ(t->SavedComponents.size(), 3u);
+  EXPECT_EQ(t->GetSavedComponentAt<SpriteRenderer>(0), sprites[0]);
+  EXPECT_EQ(t->GetSavedComponentAt<SpriteRenderer>(1), nullptr);
+  h.ClearLogs();
+  EXPECT_EQ(t->GetSavedComponentAt<SpriteRenderer>(9), sprites[2]);
+  EXPECT_EQ(h.CountLogs("Cannot get saved compoment 9, using 2 instead!", static_cast<int>(LogType::Warning)), 1);
+  EXPECT_EQ(t->GetSavedComponentAt<ObjectSequence>(0), nullptr);
+  EXPECT_EQ(h.CountLogs("Type missmatch, returning null", static_cast<int>(LogType::Error)), 1);
+  t->setCurrentChildIndex(2);
+  EXPECT_EQ(t->GetCurrentSavedComponent<SpriteRenderer>(), sprites[2]);
+}
+
+}  // namespace
