@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
@@ -355,6 +356,49 @@ TEST_F(Shell, EveryGameThroughTheShell) {
     h.Step();
     TapObject("ContinuaButton");
     ASSERT_TRUE(Reach("Interface"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the child sees: the pictures of each shell screen are drawn where their objects are (and a copy
+// of each frame goes to REVISTA_SHELL_SCREENSHOTS when that folder is given).
+TEST_F(Shell, TheShellScreensDrawTheirPictures) {
+  struct Case {
+    const char* scene;
+    const char* intro;
+    std::vector<std::string> drawn;
+  } cases[] = {{"Intro", "c2i3", {"IntroCards/cap2/c2i3", "SkipButton", "BackButton"}},
+               {"Outro", "c1i1", {"Kemi", "Dumo", "ContinuaButton", "ReplayButton"}},
+               {"DifficultySelector", "c1i1", {"MediumPicture", "LargePicture", "MedieButton", "MareButton"}}};
+  const char* folder = std::getenv("REVISTA_SHELL_SCREENSHOTS");
+  for (const auto& c : cases) {
+    GameSettings::Intro = c.intro;
+    h.LoadScene(c.scene);
+    h.Step(2);
+    const Image frame = h.Capture();
+    if (frame.empty()) GTEST_SKIP() << "nothing draws here";
+    if (folder) h.Screenshot(std::filesystem::path(folder) / (std::string(c.scene) + ".png"));
+    // Each picture shows: the pixels at and below its object's place change when the object is hidden.
+    for (const auto& path : c.drawn) {
+      SceneObject* o = Obj(path);
+      ASSERT_NE(o, nullptr) << path;
+      const Vec3 p = o->transform().position();
+      std::vector<Color32> shown, hidden;
+      for (float dy : {0.0f, -0.6f}) shown.push_back(h.Capture().At(h.WorldToScreen({p.x, p.y + dy})));
+      o->SetActive(false);
+      h.Step();
+      for (float dy : {0.0f, -0.6f}) hidden.push_back(h.Capture().At(h.WorldToScreen({p.x, p.y + dy})));
+      o->SetActive(true);
+      h.Step();
+      int change = 0;
+      for (std::size_t i = 0; i < shown.size(); ++i)
+        change = std::max(change, std::abs(shown[i].r - hidden[i].r) + std::abs(shown[i].g - hidden[i].g) +
+                                      std::abs(shown[i].b - hidden[i].b));
+      EXPECT_GT(change, 60) << c.scene << " " << path;
+    }
   }
 }
 
