@@ -11,7 +11,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
   nettle-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
-  espeak-ng sox ffmpeg python3
+  espeak-ng sox ffmpeg python3 librsvg2-bin
 )
 
 missing=()

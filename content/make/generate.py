@@ -197,6 +197,66 @@ def film(seconds_text, tone_text, title, where):
     return build
 
 
+def picture_film(seconds_text, title, pictures_text, voice, line, where, resources):
+    """A film made of the product's own pictures: a few shots, each one picture moved and zoomed, a title,
+    a spoken line over a small tune."""
+    seconds = number(seconds_text, where, 0.5, 120)
+    pictures = [p.strip() for p in pictures_text.split(",") if p.strip()]
+    if not pictures:
+        raise ListError(f"{where}: no pictures")
+    files = []
+    for p in pictures:
+        rel = safe_relative(p, where)
+        f = resources / (str(rel) + ".svg")
+        if not f.is_file():
+            raise ListError(f"{where}: picture {p} is not in resources")
+        files.append(f)
+    if voice not in ("ro", "en"):
+        raise ListError(f"{where}: voice '{voice}' is not ro or en")
+
+    def build(out):
+        with tempfile.TemporaryDirectory() as tmp:
+            tmp = Path(tmp)
+            shot = seconds / len(files)
+            frames = max(1, round(shot * 25))
+            inputs, chains = [], []
+            for i, f in enumerate(files):
+                png = tmp / f"p{i}.png"
+                run(["rsvg-convert", "-w", "1280", "-h", "720", "--keep-aspect-ratio", "-b", "white", "-o", str(png), str(f)])
+                inputs += ["-loop", "1", "-framerate", "25", "-t", fmt(shot), "-i", str(png)]
+                # Shots alternate: zoom in on the middle, then drift across a zoomed picture.
+                if i % 2 == 0:
+                    zoom = f"z='1+0.25*on/{frames}':x='iw/2-(iw/zoom/2)':y='ih/2-(ih/zoom/2)'"
+                else:
+                    zoom = f"z='1.3':x='(iw-iw/zoom)*on/{frames}':y='(ih-ih/zoom)/2'"
+                chains.append(f"[{i}:v]scale=1280:720,setsar=1,zoompan={zoom}:d=1:s=640x360:fps=25,"
+                              f"trim=duration={fmt(shot)},setpts=PTS-STARTPTS[v{i}]")
+            text = tmp / "title.txt"
+            text.write_text(title, encoding="utf-8")
+            font = f":fontfile={drawtext_escape(FONT)}" if os.path.exists(FONT) else ""
+            joined = "".join(f"[v{i}]" for i in range(len(files)))
+            chains.append(f"{joined}concat=n={len(files)}:v=1:a=0,"
+                          f"drawbox=y=ih-74:w=iw:h=60:color=black@0.55:t=fill,"
+                          f"drawtext=textfile={drawtext_escape(text)}{font}:fontsize=34:fontcolor=white:"
+                          f"x=(w-text_w)/2:y=h-66,format=yuv420p[v]")
+            speech = tmp / "line.wav"
+            run(["espeak-ng", "-v", voice, "-s", "150", "-w", str(speech), "--", line])
+            n = len(files)
+            # A little tune: a pentatonic step every half second, soft under the voice.
+            tune = (f"aevalsrc='0.08*sin(2*PI*t*(262*pow(2,(floor(mod(t*2,5))*2+floor(mod(t*2,5)/3))/12)))':"
+                    f"s={RATE}:d={fmt(seconds)}")
+            chains.append(f"[{n}:a]aresample={RATE},adelay=400|400,apad[voice]")
+            chains.append(f"{tune},aformat=channel_layouts=mono[tune]")
+            chains.append(f"[voice][tune]amix=inputs=2:duration=shortest:normalize=0,"
+                          f"atrim=duration={fmt(seconds)},aformat=channel_layouts=stereo[a]")
+            run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"] + inputs + ["-i", str(speech),
+                 "-filter_complex", ";".join(chains), "-map", "[v]", "-map", "[a]",
+                 "-c:v", "libx264", "-preset", "veryfast", "-crf", "30", "-pix_fmt", "yuv420p", "-g", "25", "-r", "25",
+                 "-c:a", "aac", "-b:a", "64k", "-t", fmt(seconds), "-movflags", "+faststart",
+                 "-f", "mp4", str(out)])
+    return build
+
+
 def collect(make_dir):
     jobs = []
 
@@ -228,12 +288,24 @@ def collect(make_dir):
         add("music", rel, [f[1], f[2]], song(f[1], f[2], where), "resources", ".wav")
     for n, f in read_list(make_dir / "films.txt"):
         where = f"films.txt:{n}"
-        if len(f) != 4:
-            raise ListError(f"{where}: expected 'file | seconds | tone | title'")
+        if len(f) not in (4, 6):
+            raise ListError(f"{where}: expected 'file | seconds | tone | title' or "
+                            f"'file | seconds | title | pictures | voice | spoken line'")
         rel = safe_relative(f[0], where)
         if rel.suffix.lower() != ".mp4":
             raise ListError(f"{where}: films are .mp4 files")
-        add("film", rel, [f[1], f[2], f[3]], film(f[1], f[2], f[3], where), "assets", "")
+        if len(f) == 4:
+            add("film", rel, [f[1], f[2], f[3]], film(f[1], f[2], f[3], where), "assets", "")
+        else:
+            resources = make_dir.parent / "resources"
+            # The pictures' own text is part of the recipe, so a changed picture remakes its films.
+            digest = hashlib.sha256()
+            for p in f[3].split(","):
+                pic = resources / (p.strip() + ".svg")
+                if p.strip() and pic.is_file():
+                    digest.update(pic.read_bytes())
+            add("picture-film", rel, [f[1], f[2], f[3], f[4], f[5], digest.hexdigest()],
+                picture_film(f[1], f[2], f[3], f[4], f[5], where, resources), "assets", "")
     seen = {}
     for j in jobs:
         if str(j.output) in seen:
@@ -245,7 +317,8 @@ def collect(make_dir):
 def needed_tools(jobs):
     tools = set()
     for j in jobs:
-        tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox"}, "music": {"sox"}, "film": {"ffmpeg"}}[j.kind]
+        tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox"}, "music": {"sox"}, "film": {"ffmpeg"},
+                  "picture-film": {"ffmpeg", "espeak-ng", "rsvg-convert"}}[j.kind]
     return sorted(tools)
 
 

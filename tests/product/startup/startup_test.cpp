@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/render/image.h"
 #include "engine/testing/harness.h"
+#include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
 #include "product/services_init.h"
@@ -29,8 +30,10 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   EXPECT_FALSE(Analytics::collectionEnabled());
   EXPECT_EQ(SceneManager::activeSceneName(), "Start");
   ASSERT_NE(ProductConfig::getInstance(), nullptr);
-  // Every value is filled in; the chapters come with the chapter interface.
-  EXPECT_EQ(h.CountLogs("The following are/is UNDEFINED: chapters"), 1);
+  // Every value is filled in, the three chapters too, and they reach the action list in order.
+  EXPECT_EQ(h.CountLogs("The following are/is UNDEFINED"), 0);
+  ASSERT_EQ(KivUtils::Interface::InterfacePlayList::ActionList::chapters.size(), 3u);
+  EXPECT_EQ(KivUtils::Interface::InterfacePlayList::ActionList::chapters[2]->actions[12].target, "cap3final");
   EXPECT_EQ(h.CountLogs("VERSION:0.1.0"), 1);
   ASSERT_TRUE(h.StepUntil([] { return Navigator::getInstance()->isLoading(); }, 10));
   EXPECT_EQ(h.CountLogs("Client has right version."), 1);
