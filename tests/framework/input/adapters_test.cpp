@@ -1,0 +1,126 @@
+// Event adapters: collisions and triggers seen from both objects, taps handed to sequences, sprites
+// and number displays, the general done event.
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/testing/harness.h"
+#include "framework/input/event_adapters.h"
+
+using namespace engine;
+using namespace KivUtils::Events;
+using KivUtils::Visual::ObjectSequence;
+
+namespace {
+
+SceneObject* Body(Harness& h, const std::string& name, Vec2 at, bool dynamic, bool trigger = false) {
+  SceneObject* o = h.Create(name);
+  o->transform().SetPosition(Vec3(at, 0));
+  auto* box = o->AddComponent<BoxCollider2D>();
+  box->SetSize({1, 1});
+  box->SetTrigger(trigger);
+  auto* rb = o->AddComponent<Rigidbody2D>();
+  rb->SetBodyType(dynamic ? RigidbodyType2D::Dynamic : RigidbodyType2D::Static);
+  return o;
+}
+
+struct Journal {
+  std::vector<std::string> lines;
+  void Watch(ColliderEventSystem* e) {
+    const std::string me = e->sceneObject().name();
+    auto add = [this, me, e](const char* what) {
+      return [this, me, e, what](ColliderEventSystem* self, Collider2D* other) {
+        EXPECT_EQ(self, e);
+        lines.push_back(me + " " + what + " " + other->sceneObject().name());
+      };
+    };
+    e->TriggerEntered.Add(add("trigger-in"));
+    e->TriggerExited.Add(add("trigger-out"));
+    e->ColliderEntered.Add(add("hit"));
+    e->ColliderExited.Add(add("unhit"));
+  }
+};
+
+TEST(ColliderEvents, ACollisionIsSeenByBothObjectsEachWithTheOther) {
+  Harness h;
+  SceneObject* ball = Body(h, "Ball", {0, 3}, true);
+  SceneObject* floor = Body(h, "Floor", {0, 0}, false);
+  Journal j;
+  j.Watch(ball->AddComponent<ColliderEventSystem>());
+  j.Watch(floor->AddComponent<ColliderEventSystem>());
+  ASSERT_TRUE(h.StepUntil([&] { return j.lines.size() >= 2; }, 300));
+  std::sort(j.lines.begin(), j.lines.end());
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Ball hit Floor", "Floor hit Ball"}));
+  j.lines.clear();
+  ball->GetComponent<Rigidbody2D>()->SetPosition({0, 10});
+  ASSERT_TRUE(h.StepUntil([&] { return j.lines.size() >= 2; }, 10));
+  std::sort(j.lines.begin(), j.lines.end());
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Ball unhit Floor", "Floor unhit Ball"}));
+}
+
+TEST(ColliderEvents, TriggersReportEnteringAndLeaving) {
+  Harness h;
+  SceneObject* leaf = Body(h, "Leaf", {0, 3}, true);
+  Body(h, "Basket", {0, 0}, false, true);
+  Journal j;
+  j.Watch(leaf->AddComponent<ColliderEventSystem>());
+  h.Advance(3);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"Leaf trigger-in Basket", "Leaf trigger-out Basket"}));
+}
+
+TEST(PointerAdapters, EachHandsItsOwnKindOfTarget) {
+  Harness h;
+  SceneObject* cam = h.Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+
+  auto target = [&](const std::string& name, Vec2 at) {
+    SceneObject* o = h.Create(name);
+    o->transform().SetPosition(Vec3(at, 0));
+    o->AddComponent<SpriteRenderer>();
+    o->AddComponent<BoxCollider2D>()->SetSize({2, 2});
+    return o;
+  };
+  SceneObject* seqObj = target("Toys", {-4, 0});
+  for (int i = 0; i < 3; ++i) h.Create("toy")->transform().SetParent(&seqObj->transform(), false);
+  auto* seq = seqObj->AddComponent<ObjectSequence>();
+  auto* seqEvents = seqObj->AddComponent<SequenceMouseEvent>();
+  SceneObject* spriteObj = target("Sprite", {0, 0});
+  auto* spriteEvents = spriteObj->AddComponent<SpriteMouseEvent>();
+  SceneObject* numObj = target("Number", {4, 0});
+  auto* display = numObj->AddComponent<KivUtils::Visual::ObjectSequenceNumberDisplay>();
+  auto* numEvents = numObj->AddComponent<NumberDisplayMouseEvent>();
+
+  std::vector<std::string> got;
+  seqEvents->MouseEvent.Add([&](ObjectSequence* s, MouseEventType t) {
+    if (t == MouseEventType::CLICK) got.push_back(s == seq ? "sequence" : "?");
+    s->setCurrentChildIndex(2);
+  });
+  spriteEvents->MouseEvent.Add([&](SpriteRenderer* r, MouseEventType t) {
+    if (t == MouseEventType::CLICK) got.push_back(r == spriteObj->GetComponent<SpriteRenderer>() ? "sprite" : "?");
+  });
+  numEvents->MouseEvent.Add([&](KivUtils::Visual::ObjectSequenceNumberDisplay* d, MouseEventType t) {
+    if (t == MouseEventType::CLICK) got.push_back(d == display ? "number" : "?");
+  });
+  h.Tap({-4, 0});
+  h.Tap({0, 0});
+  h.Tap({4, 0});
+  EXPECT_EQ(got, (std::vector<std::string>{"sequence", "sprite", "number"}));
+  EXPECT_EQ(seq->CurrentChildIndex(), 2u);
+}
+
+TEST(DoneEvent, RaisesWithItsObjectOnlyWhenSomeoneListens) {
+  Harness h;
+  SceneObject* o = h.Create("Anim");
+  auto* e = o->AddComponent<ArbitraryEvent>();
+  e->dispatchEvent();
+  std::vector<SceneObject*> got;
+  e->Done.Add([&](SceneObject* s) { got.push_back(s); });
+  e->dispatchEvent();
+  EXPECT_EQ(got, (std::vector<SceneObject*>{o}));
+}
+
+}  // namespace
