@@ -54,7 +54,7 @@ std::vector<GameCase> AllGames() {
 }
 
 class Shell : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { ResetState(); }
   void TearDown() override { ResetState(); }
   static void ResetState() {
@@ -80,6 +80,7 @@ class Shell : public ::testing::Test {
     SceneObject* o = Obj(path);
     return o ? o->GetComponent<T>() : nullptr;
   }
+ protected:
   void TapObject(const std::string& path) {
     SceneObject* o = Obj(path);
     ASSERT_NE(o, nullptr) << path;
@@ -90,12 +91,14 @@ class Shell : public ::testing::Test {
     return h.StepUntil([&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); },
                        frames);
   }
+ public:
   // The names of the clips playing on "VOICE".
   static std::vector<std::string> Voice() {
     std::vector<std::string> out;
     for (const auto& s : SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE)) out.push_back(s->Name());
     return out;
   }
+ protected:
   void UseLoadingScreen() {
     Navigator::getInstance()->setLoadingScreenTemplate<KivUtils::Interface::LoadingScreen>(
         Resources::Load<Prefab>("LoadingScreen"));
@@ -400,6 +403,46 @@ TEST_F(Shell, TheShellScreensDrawTheirPictures) {
       EXPECT_GT(change, 60) << c.scene << " " << path;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The product from its first scene: chapter 2's first game asks the difficulty before it starts, and
+// ends with its own conclusion.
+TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  Harness h(o);
+  Shell::ResetState();
+  auto settle = [&](const std::string& scene) {
+    return h.StepUntil(
+        [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
+  };
+  ASSERT_TRUE(settle("Interface"));
+  ASSERT_EQ(ActionList::chapters.size(), 3u);
+  ActionList::currentChapterIndex = 1;
+  ActionList* chapter = ActionList::currentChapter();
+  chapter->Reset();
+  // The chapter's first film is over: it goes on with its next action.
+  chapter->ProccessAction(true);
+  ASSERT_TRUE(settle("DifficultySelector"));
+  h.Step();
+  auto* selector = Shell::Comp<KivUtils::Interface::DificultySelector>("Selector");
+  ASSERT_NE(selector, nullptr);
+  const Vec3 p = selector->mareButton->transform().position();
+  h.Tap({p.x, p.y});
+  EXPECT_EQ(DificultyLevel::SelectedDifficulty, 1);
+  ASSERT_TRUE(settle("cap2game1"));
+  EXPECT_EQ(chapter->currentIndex, 2);
+  h.Create("Game")->AddComponent<TestGame>()->Die();
+  ASSERT_TRUE(settle("Outro"));
+  EXPECT_EQ(Shell::Voice(), std::vector<std::string>{"c2o1"});
+  const Vec3 r = Shell::Obj("ReplayButton")->transform().position();
+  h.Tap({r.x, r.y});
+  ASSERT_TRUE(settle("cap2game1"));
+  Shell::ResetState();
 }
 
 }  // namespace
