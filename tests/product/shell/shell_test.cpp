@@ -414,8 +414,8 @@ namespace {
 TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
   Harness::Options o = Harness::ProductContent();
   o.loadFirstScene = true;
+  Shell::ResetState();  // before the first scene registers the chapters
   Harness h(o);
-  Shell::ResetState();
   auto settle = [&](const std::string& scene) {
     return h.StepUntil(
         [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
