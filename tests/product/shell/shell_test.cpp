@@ -80,7 +80,6 @@ class Shell : public ::testing::Test {
     SceneObject* o = Obj(path);
     return o ? o->GetComponent<T>() : nullptr;
   }
- protected:
   void TapObject(const std::string& path) {
     SceneObject* o = Obj(path);
     ASSERT_NE(o, nullptr) << path;
@@ -98,7 +97,6 @@ class Shell : public ::testing::Test {
     for (const auto& s : SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE)) out.push_back(s->Name());
     return out;
   }
- protected:
   void UseLoadingScreen() {
     Navigator::getInstance()->setLoadingScreenTemplate<KivUtils::Interface::LoadingScreen>(
         Resources::Load<Prefab>("LoadingScreen"));
@@ -331,37 +329,6 @@ TEST_F(Shell, OneDifficultyChoiceGoesOnWithTheChapter) {
   }
 }
 
-// Every game from its button's keys: its card, its introduction, its scene at the introduction's end,
-// "Gata" to the closing scene with its conclusion, and both buttons there.
-TEST_F(Shell, EveryGameThroughTheShell) {
-  for (const auto& g : AllGames()) {
-    SCOPED_TRACE(g.scene());
-    GameSettings::Intro = g.intro();
-    GameSettings::Game = g.scene();
-    h.LoadScene("Intro");
-    h.Step();
-    EXPECT_EQ(ShownCard(), std::make_pair(g.chapter - 1, g.game - 1));
-    ASSERT_EQ(Voice(), std::vector<std::string>{g.intro()});
-    const float length = SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE)[0]->Length();
-    h.Advance(length - 0.2);
-    EXPECT_EQ(SceneManager::activeSceneName(), "Intro");
-    ASSERT_TRUE(Reach(g.scene(), 60));
-    h.Step();
-    TapObject("GataButton");
-    ASSERT_TRUE(Reach("Outro"));
-    h.Step();
-    EXPECT_EQ(Voice(), std::vector<std::string>{g.outro()});
-    TapObject("ReplayButton");
-    ASSERT_TRUE(Reach(g.scene()));  // again, without the opening
-    h.Step();
-    TapObject("GataButton");
-    ASSERT_TRUE(Reach("Outro"));
-    h.Step();
-    TapObject("ContinuaButton");
-    ASSERT_TRUE(Reach("Interface"));
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -443,6 +410,58 @@ TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
   h.Tap({r.x, r.y});
   ASSERT_TRUE(settle("cap2game1"));
   Shell::ResetState();
+}
+
+}  // namespace
+
+namespace {
+
+// Every game button of the main menu: its card, its introduction, its scene at the introduction's end,
+// "Gata" to the closing scene with its conclusion, and both buttons there (the game again without its
+// opening, then back to the menu for the next button).
+TEST(ShellProduct, EveryGameButtonOfTheMenuThroughTheShell) {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  Shell::ResetState();
+  Harness h(o);
+  h.SetScreenSize(640, 360);  // small frames: only taps and sounds matter here
+  auto settle = [&](const std::string& scene) {
+    return h.StepUntil(
+        [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
+  };
+  auto tap = [&](const std::string& path) {
+    SceneObject* b = Shell::Obj(path);
+    ASSERT_NE(b, nullptr) << path;
+    const Vec3 p = b->transform().position();
+    h.Tap({p.x, p.y});
+  };
+  ASSERT_TRUE(settle("Interface"));
+  int played = 0;
+  for (const auto& g : AllGames()) {
+    SCOPED_TRACE(g.scene());
+    h.Advance(0.5);  // the menu's buttons have come in
+    tap(g.scene());
+    ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Intro"; }, 300));
+    h.Step();
+    EXPECT_EQ(Shell::ShownCard(), std::make_pair(g.chapter - 1, g.game - 1));
+    const auto voice = SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE);
+    ASSERT_EQ(voice.size(), 1u);
+    EXPECT_EQ(voice[0]->Name(), g.intro());
+    const float length = voice[0]->Length();
+    h.Advance(length - 0.25);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Intro");
+    ASSERT_TRUE(settle(g.scene()));
+    tap("GataButton");
+    ASSERT_TRUE(settle("Outro"));
+    EXPECT_EQ(Shell::Voice(), std::vector<std::string>{g.outro()});
+    tap("ReplayButton");
+    ASSERT_TRUE(settle(g.scene()));
+    EXPECT_EQ(h.CountLogs("Loading:Intro"), ++played);  // the replay passes no opening
+    tap("GataButton");
+    ASSERT_TRUE(settle("Outro"));
+    tap("ContinuaButton");
+    ASSERT_TRUE(settle("Interface"));
+  }
 }
 
 }  // namespace
