@@ -90,7 +90,6 @@ class Shell : public ::testing::Test {
     return h.StepUntil([&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); },
                        frames);
   }
- public:
   // The names of the clips playing on "VOICE".
   static std::vector<std::string> Voice() {
     std::vector<std::string> out;
