@@ -112,8 +112,8 @@ TEST_F(GameShell, TheCloseButtonAnswersTapsAndTheBackKeyAndOnlyWarnsWithoutAChap
 
   ActionList::currentChapterIndex = ActionList::AddCapitol({InterfaceAction(ActionType::GAME, "Next", ActionSubType::NONE)});
   h.Tap({0, 0});
-  EXPECT_FALSE(close->canExit);
   EXPECT_EQ(starts.size(), 1u);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Interface_Capitol");
 }
 
 TEST_F(GameShell, OneDifficultyChoiceAdvancesTheChapter) {

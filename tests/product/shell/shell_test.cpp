@@ -149,35 +149,44 @@ TEST_F(Shell, WithTheDefaultsTheOpeningPlaysTheFirstGamesIntroductionAndStartsIt
 }
 
 TEST_F(Shell, SkipStopsTheIntroductionAndStartsTheGameOnce) {
+  UseLoadingScreen();  // the opening stays on screen while the game loads
   GameSettings::Intro = "c3i2";
   GameSettings::Game = "cap3game2";
   h.LoadScene("Intro");
   h.Step();
   ASSERT_EQ(Voice(), std::vector<std::string>{"c3i2"});
-  auto* intro = Comp<Intro>("Intro");
+  Ref<Intro> intro(Comp<Intro>("Intro"));
   TapObject("SkipButton");
   EXPECT_TRUE(Voice().empty());  // stopped
+  ASSERT_TRUE(intro);
   EXPECT_FALSE(intro->canClick);
-  intro->Skip(nullptr, MouseEventType::CLICK);  // a second press does nothing
-  intro->DoBack(nullptr, MouseEventType::CLICK);
   ASSERT_TRUE(Reach("cap3game2"));
   EXPECT_EQ(h.CountLogs("Loading:"), 1);
 }
 
-TEST_F(Shell, TheIntroductionsEndAndASkipInTheSameFrameStartTheGameOnce) {
-  // Either order within one frame.
-  for (bool skipFirst : {true, false}) {
+TEST_F(Shell, TwoEndingsOfTheOpeningInOneFrameLoadOnce) {
+  // The introduction's end, skip and back, two of them in one frame: the first one wins.
+  enum Ending { END, SKIP, BACK };
+  struct Case {
+    Ending first, second;
+    const char* scene;
+  } cases[] = {{SKIP, END, "cap1game1"}, {END, SKIP, "cap1game1"}, {SKIP, SKIP, "cap1game1"},
+               {SKIP, BACK, "cap1game1"}, {BACK, END, "Interface"}};
+  for (const auto& c : cases) {
     h.ClearLogs();
     h.LoadScene("Intro");
     h.Step();
     auto* intro = Comp<Intro>("Intro");
     auto sound = SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE).at(0);
-    if (skipFirst) intro->Skip(nullptr, MouseEventType::CLICK);
-    intro->OnIntroSoundComplete(sound.get());
-    if (!skipFirst) intro->Skip(nullptr, MouseEventType::CLICK);
-    ASSERT_TRUE(Reach("cap1game1"));
+    for (Ending e : {c.first, c.second}) {
+      if (e == END) intro->OnIntroSoundComplete(sound.get());
+      if (e == SKIP) intro->Skip(nullptr, MouseEventType::CLICK);
+      if (e == BACK) intro->DoBack(nullptr, MouseEventType::CLICK);
+    }
+    ASSERT_TRUE(Reach(c.scene)) << c.first << c.second;
     h.Advance(1);
-    EXPECT_EQ(h.CountLogs("Loading:"), 1) << skipFirst;
+    EXPECT_EQ(h.CountLogs("Loading:"), 1) << c.first << c.second;
+    EXPECT_EQ(SceneManager::activeSceneName(), c.scene);
   }
 }
 
