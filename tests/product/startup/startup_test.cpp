@@ -41,8 +41,9 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   EXPECT_TRUE(Application::keepScreenOn());
   EXPECT_TRUE(Application::runInBackground());
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 120));
-  ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
+  // The film opens as soon as its scene is there, while the loading screen fades out over it.
   const auto filmStart = Time::time();
+  ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 600));
   EXPECT_GE(Time::time() - filmStart, 3.0f);  // the logo film lasts three seconds
   ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));

@@ -1,0 +1,244 @@
+// The film player on the product's own content: the logo at start, chapter films with their controls,
+// one hand-over per film, the repeated-fail protection.
+#include <gtest/gtest.h>
+
+#include "engine/core/prefs.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/testing/harness.h"
+#include "framework/data/io/io_utility.h"
+#include "framework/interface/chapters/action_list.h"
+#include "framework/interface/chapters/capitol_interface.h"
+#include "framework/interface/events/navigation_events.h"
+#include "framework/interface/navigation/navigator.h"
+#include "framework/video/fullscreen_player.h"
+#include "framework/video/movie_config.h"
+#include "framework/video/video_controls.h"
+#include "product/services_init.h"
+
+using namespace engine;
+using namespace KivUtils::Interface::InterfacePlayList;
+using KivUtils::Interface::Navigation::Navigator;
+using KivUtils::Video::FullscreenPlayer;
+using KivUtils::Video::MovieConfig;
+namespace Ev = KivUtils::Interface::Events;
+
+namespace {
+
+Harness::Options Product() {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  return o;
+}
+
+bool Settled(const char* scene) {
+  return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading();
+}
+
+// Start-up through the logo film to the main interface.
+void ToInterface(Harness& h) { ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1200)); }
+
+// What a chapter button does: select the chapter, rewind it, ask for the chapter interface.
+void OpenChapter(Harness& h, int index) {
+  ActionList::currentChapterIndex = index;
+  ActionList::currentChapter()->Reset();
+  Ev::NavigationEventSystem::getInstance()->dispatchNavivigationStartEvent(
+      Ev::NavigationEventParams::Create(Ev::EventType::START, Ev::NavigationTargetType::CAPITOL, ""));
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+}
+
+// An object of the active scene by its path, "Root/Child".
+SceneObject* Find(std::string_view path) {
+  const auto slash = path.find('/');
+  const std::string_view root = path.substr(0, slash);
+  for (Transform* r : SceneManager::GetActiveScene()->roots()) {
+    if (r->sceneObject().name() != root) continue;
+    if (slash == std::string_view::npos) return &r->sceneObject();
+    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->sceneObject();
+  }
+  return nullptr;
+}
+
+TEST(FilmPlayerEndToEnd, TheLogoPlaysFromATemporaryCopyThenTheMainInterfaceLoads) {
+  Harness h(Product());
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer"); }, 600));
+  EXPECT_EQ(h.CountLogs("Extracted logo.mp4 to"), 1);
+  EXPECT_EQ(h.CountLogs("kiv_tmp"), 1);
+  auto* player = FullscreenPlayer::Instance();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(FullscreenPlayer::isDebug);
+  EXPECT_EQ(Prefs::GetInt("LOGO_RETRY_COUNT"), 1);
+  ToInterface(h);
+  EXPECT_EQ(h.CountLogs("Error playing video"), 0);
+}
+
+TEST(FilmPlayerEndToEnd, TheRetryCountRisesWithEachLogoUntilTheLogoIsSkipped) {
+  struct Case {
+    int before, after;
+    bool repeatedFail;
+  } cases[] = {{0, 1, false}, {1, 2, false}, {2, 2, true}};
+  for (const auto& c : cases) {
+    Harness h(Product());
+    Prefs::SetInt("LOGO_RETRY_COUNT", c.before);
+    ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
+    h.Step(30);
+    EXPECT_EQ(Prefs::GetInt("LOGO_RETRY_COUNT"), c.after) << c.before;
+    EXPECT_EQ(FullscreenPlayer::VideoPlayerRepeatedFail, c.repeatedFail) << c.before;
+    ToInterface(h);
+  }
+}
+
+TEST(FilmPlayerEndToEnd, WithTheRepeatedFailFlagChapterFilmsAreSkippedUnlessRetried) {
+  Harness h(Product());
+  ToInterface(h);
+  FullscreenPlayer::VideoPlayerRepeatedFail = true;
+  OpenChapter(h, 0);
+  ActionList::currentChapter()->ProccessAction(false);  // cap1part1, skipped: on to Cap1Revista
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 900));
+  EXPECT_EQ(h.CountLogs("Skipping video playback, player has repeated fail flag set!"), 1);
+  EXPECT_EQ(ActionList::currentChapter()->currentIndex, 1);
+}
+
+TEST(FilmPlayerEndToEnd, AChapterHighlightsLessonOneAndPlayRunsItsFirstFilm) {
+  Harness h(Product());
+  ToInterface(h);
+  OpenChapter(h, 0);
+  auto* ci = Find("CapitolInterface");
+  ASSERT_NE(ci, nullptr);
+  auto* iface = ci->GetComponent<KivUtils::Interface::CapitolInterface::CapitolInterface>();
+  ASSERT_NE(iface->ActiveELement(), nullptr);
+  EXPECT_EQ(iface->ActiveELement()->sceneObject().name(), "lesson1");
+  EXPECT_TRUE(Find("Indicator/LessonMarker")->activeSelf());
+  EXPECT_FALSE(Find("Indicator/GameMarker")->activeSelf());
+  h.Screenshot("/tmp/chapter_marker.png");
+  // A click on game 2 moves the game marker there.
+  SceneObject* game2 = Find("Capitol1/game2");
+  h.Tap(Vec2{game2->transform().position().x, game2->transform().position().y});
+  h.Step(2);
+  EXPECT_EQ(iface->ActiveELement()->sceneObject().name(), "game2");
+  EXPECT_TRUE(Find("Indicator/GameMarker")->activeSelf());
+  EXPECT_NEAR(Find("Indicator")->transform().position().x, game2->transform().position().x, 1e-4);
+  // Play on lesson 1 again: cap1part1 with its bar.
+  SceneObject* lesson1 = Find("Capitol1/lesson1");
+  h.Tap(Vec2{lesson1->transform().position().x, lesson1->transform().position().y});
+  h.Step(2);
+  SceneObject* play = Find("PlayButton");
+  h.Tap(Vec2{play->transform().position().x, play->transform().position().y});
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer"); }, 600));
+  auto* player = FullscreenPlayer::Instance();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(h.StepUntil([&] { return player->mediaPlayer() != nullptr; }, 120));
+  EXPECT_EQ(player->config()->targetMovie, "cap1part1.mp4");
+  EXPECT_TRUE(player->controlBar->activeSelf());
+  h.Advance(1.0);
+  h.Screenshot("/tmp/film_bar_shown.png");
+  // Four seconds without input: the bar slides to its hidden place; a pointer move brings it back.
+  auto* bar = Find("UI/ControlBar")->GetComponent<KivUtils::Video::VideoControlElement>();
+  h.Advance(4.5);
+  EXPECT_FALSE(bar->showing);
+  EXPECT_NEAR(bar->currentPosition().y, bar->hiddenPosition.y, 1e-3);
+  h.Screenshot("/tmp/film_bar_hidden.png");
+  h.Move(Vec2{300, 300});
+  h.Advance(0.6);
+  EXPECT_TRUE(bar->showing);
+  EXPECT_NEAR(bar->currentPosition().y, bar->visiblePosition.y, 1e-3);
+  // Two Escapes make one hand-over.
+  h.ClearLogs();
+  h.PressKey(KeyCode::Escape);
+  h.PressKey(KeyCode::Escape);
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 600));
+  EXPECT_EQ(h.CountLogs("Action list processing called!"), 1);
+  EXPECT_EQ(ActionList::currentChapter()->currentIndex, 1);
+}
+
+TEST(FilmPlayerEndToEnd, BackThenEscapeMakesOneNavigation) {
+  Harness h(Product());
+  ToInterface(h);
+  OpenChapter(h, 1);
+  ActionList::currentChapter()->ProccessAction(false);
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer") && FullscreenPlayer::Instance()->mediaPlayer(); }, 600));
+  h.ClearLogs();
+  SceneObject* back = Find("TopButtons/Back");
+  h.Tap(Vec2{back->transform().position().x, back->transform().position().y});
+  h.PressKey(KeyCode::Escape);
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  EXPECT_EQ(h.CountLogs("Loading:"), 1);
+  EXPECT_EQ(h.CountLogs("Action list processing called!"), 0);
+  EXPECT_EQ(ActionList::currentChapter()->currentIndex, 0);
+}
+
+TEST(FilmPlayerEndToEnd, ChapterThreeEndsWithItsFinalFilmInPlaceThenTheMainInterface) {
+  Harness h(Product());
+  ToInterface(h);
+  OpenChapter(h, 2);
+  ActionList& l = *ActionList::currentChapter();
+  l.currentIndex = 11;  // lesson 4's film
+  l.ProccessAction(false);
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer") && FullscreenPlayer::Instance()->mediaPlayer(); }, 600));
+  auto* player = FullscreenPlayer::Instance();
+  EXPECT_EQ(player->config()->targetMovie, "cap3part4.mp4");
+  h.ClearLogs();
+  h.PressKey(KeyCode::Escape);
+  h.Step(3);
+  // In place: same scene, no loading screen, no bar.
+  EXPECT_EQ(FullscreenPlayer::Instance(), player);
+  EXPECT_FALSE(Navigator::getInstance()->isLoading());
+  EXPECT_EQ(player->config()->targetMovie, "cap3final.mp4");
+  EXPECT_FALSE(player->controlBar->activeSelf());
+  EXPECT_EQ(h.CountLogs("Loading:"), 0);
+  // The final film plays to its end, then the chapter is over.
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900));
+  EXPECT_EQ(l.currentIndex, 12);
+}
+
+TEST(FilmPlayerFaults, AMissingFilmWhoseErrorComesMidFadeStillReachesTheMainInterface) {
+  for (bool withRecord : {true, false}) {
+    Harness h(Product());
+    ToInterface(h);
+    if (withRecord)
+      MovieConfig::Create("missing.mp4", "", "", true, true, false, false, false, KivUtils::Video::MovieType::NORMAL, false);
+    Navigator::getInstance()->LoadLevel("VideoPlayer");
+    ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900)) << withRecord;
+    EXPECT_EQ(h.CountLogs(withRecord ? "Error playing video:" : "No MovieConfig was found"), 1) << withRecord;
+  }
+}
+
+TEST(FilmPlayerFaults, AFailedCopyPlaysDirectlyAndAHeldBackCopyHandsOverOnce) {
+  Harness h(Product());
+  ToInterface(h);
+  // A copy that fails.
+  FullscreenPlayer::SetAssetCopier([](const std::string&, std::shared_ptr<KivUtils::Data::IO::StreamingAssetsLoadResult> out) -> Routine {
+    out->Success = false;
+    co_return;
+  });
+  MovieConfig::Create("cap1part2.mp4", "Interface", "Interface", true, true, false, false, false,
+                      KivUtils::Video::MovieType::FORCED_TEMP_FILE, false);
+  Navigator::getInstance()->LoadLevel("VideoPlayer");
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer") && FullscreenPlayer::Instance()->mediaPlayer(); }, 600));
+  EXPECT_EQ(h.CountLogs("Failed to load video from streaming assets!"), 1);
+  EXPECT_EQ(FullscreenPlayer::Instance()->mediaPlayer()->path(), "cap1part2.mp4");
+  // A copy held back past the time-out.
+  auto release = std::make_shared<bool>(false);
+  FullscreenPlayer::SetAssetCopier([release](const std::string&, std::shared_ptr<KivUtils::Data::IO::StreamingAssetsLoadResult> out) -> Routine {
+    while (!*release) co_yield wait::NextFrame{};
+    out->Success = false;
+  });
+  MovieConfig::Create("cap1part3.mp4", "Interface", "Interface", true, true, false, false, false,
+                      KivUtils::Video::MovieType::FORCED_TEMP_FILE, false);
+  h.ClearLogs();
+  Navigator::getInstance()->LoadLevel("Cantec");
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+  Navigator::getInstance()->LoadLevel("VideoPlayer");
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
+  ASSERT_TRUE(h.StepUntil([&] { return h.CountLogs("SceneInitMonitor timed out!") > 0; }, 1200));
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+  *release = true;
+  h.Step(30);
+  EXPECT_EQ(h.CountLogs("Loading:Interface"), 1);
+  EXPECT_EQ(SceneManager::activeSceneName(), "Interface");
+}
+
+}  // namespace
