@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/core/scene_manager.h"
+#include "framework/interface/chapters/action_list.h"
 #include "framework/interface/events/navigation_events.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/stars_main_game_script.h"
 #include "framework/interface/stars_score_helper.h"
 #include "framework/sound/sound_manager.h"
+#include "framework/video/movie_config.h"
 
 namespace KivUtils::Interface {
 
@@ -42,7 +44,23 @@ void MainGameScript::die(std::int32_t state) {
     return;
   }
   Sound::SoundManager::getInstance()->StopAll();
-  (void)state;
+  using InterfacePlayList::ActionList;
+  const std::string film = ClosingFilmName(ActionList::currentChapterIndex + 1, game, state);
+  ActionList* chapter = ActionList::currentChapter();
+  if (!chapter) {
+    // Without a chapter there is no list to go on with and no film to hand over: back to the main
+    // menu rather than a game that stays on screen.
+    engine::Log::Warning("No chapter is selected, so " + film + " cannot follow a chapter; loading Interface.");
+    Navigation::Navigator::getInstance()->LoadLevel("Interface");
+    return;
+  }
+  Video::MovieConfig::Create(film, std::string("Interface_Capitol"), std::string(""), true, true, false, true, true,
+                             Video::MovieType::NORMAL, false);
+  auto events = Events::NavigationEventSystem::getInstance();
+  if (!events->NavigationStartEvent.empty())
+    events->dispatchNavivigationStartEvent(
+        Events::NavigationEventParams::Create(Events::EventType::START, Events::NavigationTargetType::MOVIE, ""));
+  chapter->ProccessAction(true);
 }
 
 namespace detail {

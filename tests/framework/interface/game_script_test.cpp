@@ -6,6 +6,9 @@
 #include <variant>
 
 #include "engine/core/scene_manager.h"
+#include "framework/interface/chapters/action_list.h"
+#include "framework/interface/events/navigation_events.h"
+#include "framework/video/movie_config.h"
 #include "engine/testing/harness.h"
 #include "framework/interface/main_game_script.h"
 #include "framework/interface/navigation/navigator.h"
@@ -195,6 +198,51 @@ TEST_F(GameScript, ScoreLevelsAndAReplacedMapping) {
   StarsScoreHelper::ResetScoreGeter();
   EXPECT_EQ(StarsScoreHelper::GetScore(), 100);
   EXPECT_NE(dynamic_cast<DefaultStarsScoreGeter*>(StarsScoreHelper::iGeter().get()), nullptr);
+}
+
+TEST_F(GameScript, MainGameScriptEndsWithTheClosingFilmAndGoesOnWithTheChapter) {
+  using InterfacePlayList::ActionList;
+  using InterfacePlayList::ActionSubType;
+  using InterfacePlayList::ActionType;
+  using InterfacePlayList::InterfaceAction;
+  ActionList::AddCapitol({InterfaceAction(ActionType::GAME, "cap1game1", ActionSubType::NONE)});
+  ActionList::AddCapitol({InterfaceAction(ActionType::GAME, "cap2game3", ActionSubType::NONE),
+                          InterfaceAction(ActionType::NONE, "", ActionSubType::NONE),
+                          InterfaceAction(ActionType::GAME, "cap2game4", ActionSubType::NONE)});
+  ActionList::currentChapterIndex = 1;
+  h.LoadScene("cap2game3");
+  std::vector<std::string> navigations;
+  Events::NavigationEventSystem::getInstance()->NavigationStartEvent.Add([&](Events::NavigationEventParamsPtr p) {
+    navigations.push_back(std::string(engine::EnumName(p->targetType)) + ":" + p->navigationTarget);
+  });
+  auto* game = h.Create("Game")->AddComponent<MainGameScript>();
+  game->die(1);
+  EXPECT_TRUE(game->gameIsDead);
+  auto film = KivUtils::Video::MovieConfig::Consume();
+  ASSERT_TRUE(film);
+  EXPECT_EQ(film->targetMovie, "c2o3g.mp4");
+  EXPECT_EQ(film->targetSceneOrEmpty(), "Interface_Capitol");
+  EXPECT_EQ(film->prevSceneOrEmpty(), "");
+  EXPECT_TRUE(film->skipable && film->useLoadingScreen && film->showRestartAndContinue && film->useActionListForNavigation);
+  EXPECT_FALSE(film->showControlUI || film->hideBackButton);
+  EXPECT_EQ(film->type, KivUtils::Video::MovieType::NORMAL);
+  // The film's navigation, then the chapter's next action (stepping over NONE).
+  EXPECT_EQ(navigations, (std::vector<std::string>{"MOVIE:", "GAME:cap2game4"}));
+  EXPECT_EQ(ActionList::chapters[1]->currentIndex, 2);
+
+  game->die(0);
+  EXPECT_EQ(Warnings("Cannot call die more than 1 time!!!"), 1);
+  EXPECT_FALSE(KivUtils::Video::MovieConfig::Exists());
+  EXPECT_EQ(navigations.size(), 2u);
+}
+
+TEST_F(GameScript, MainGameScriptWithoutAChapterGoesBackToTheMenu) {
+  h.LoadScene("cap2game3");
+  auto* game = h.Create("Game")->AddComponent<MainGameScript>();
+  game->die(0);
+  EXPECT_FALSE(KivUtils::Video::MovieConfig::Exists());
+  EXPECT_EQ(Warnings("No chapter is selected, so c0o3b.mp4 cannot follow a chapter; loading Interface."), 1);
+  EXPECT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }));
 }
 
 TEST(GameSceneNames, GameNumberAndClosingFilm) {

@@ -261,6 +261,30 @@ TEST(Grayscale, WithoutTheShaderTheSpriteIsFaded) {
   EXPECT_EQ(Warnings(h, "KIVGrayscale is attached to Bare, which has no SpriteRenderer!"), 1);
 }
 
+TEST(Grayscale, CanvasImagesFadeWithoutTheShaderAndGreyWithIt) {
+  for (bool withShader : {false, true}) {
+    Harness h(withShader ? Harness::ProductContent() : Harness::Options{});
+    SceneObject* o = h.Create("Icon");
+    o->SetActive(false);
+    auto* img = o->AddComponent<engine::ui::Image>();
+    auto* g = o->AddComponent<KIVGrayScaleUI>();
+    o->SetActive(true);
+    if (withShader) {
+      ASSERT_NE(g->appliedMaterial(), nullptr);
+      EXPECT_EQ(img->material.get(), g->appliedMaterial());
+      EXPECT_NE(KIVGrayScaleUI::SharedMaterial(), KIVGrayscale::SharedMaterial());
+      g->setIntensity(3);
+      EXPECT_FLOAT_EQ(g->appliedMaterial()->GetFloat("_EffectAmount"), 1.0f);
+      g->SetColored();
+      EXPECT_FLOAT_EQ(g->appliedMaterial()->GetFloat("_EffectAmount"), 0.0f);
+    } else {
+      EXPECT_EQ(g->appliedMaterial(), nullptr);
+      EXPECT_FLOAT_EQ(img->color.a, 0.75f);
+      EXPECT_EQ(Warnings(h, "Could not load KIVGrayScale shader!!!!"), 1);
+    }
+  }
+}
+
 TEST(Grayscale, IntensityIsClampedAndThePictureTurnsGrey) {
   Harness h(Harness::ProductContent());
   SpriteRenderer* r = RedSquare(h);

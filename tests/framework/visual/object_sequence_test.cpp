@@ -2,7 +2,12 @@
 // next frame, saved components gathered from the children.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/testing/harness.h"
 #include "framework/visual/object_sequence.h"
@@ -151,6 +156,39 @@ TEST_F(Sequence, SavedComponentsAreGatheredByNameWhenCreated) {
   EXPECT_EQ(h.CountLogs("Type missmatch, returning null", static_cast<int>(LogType::Error)), 1);
   t->setCurrentChildIndex(2);
   EXPECT_EQ(t->GetCurrentSavedComponent<SpriteRenderer>(), sprites[2]);
+}
+
+// The real route: a scene file lists the children and names the component to keep.
+TEST(SequenceScene, ASceneFileSequenceGathersItsComponentsWhenBuilt) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("revista-seq-" + std::to_string(::getpid()));
+  fs::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Heads.json") << R"({"objects": [
+    {"name": "Heads", "components": [{"type": "ObjectSequence", "currentChildIndex": 1,
+      "NameOfComponentToSave": "SpriteRenderer", "children": ["@Heads/Happy", "@Heads/Sad", "@Heads/Calm"]}],
+     "children": [
+       {"name": "Happy", "components": [{"type": "SpriteRenderer"}]},
+       {"name": "Sad", "components": [{"type": "SpriteRenderer"}]},
+       {"name": "Calm"}]}]})";
+  {
+    Harness::Options o;
+    o.overlays.push_back(root);
+    Harness h(o);
+    h.LoadScene("Heads");
+    SceneObject* heads = nullptr;
+    for (Transform* t : SceneManager::GetActiveScene()->roots())
+      if (t->sceneObject().name() == "Heads") heads = &t->sceneObject();
+    ASSERT_NE(heads, nullptr);
+    auto* s = heads->GetComponent<ObjectSequence>();
+    ASSERT_EQ(s->SavedComponents.size(), 3u);
+    EXPECT_EQ(s->GetCurrentSavedComponent<SpriteRenderer>(), heads->children()[1]->GetComponent<SpriteRenderer>());
+    EXPECT_EQ(s->GetSavedComponentAt<SpriteRenderer>(2), nullptr);
+    EXPECT_EQ(s->CurrentChild()->name(), "Sad");
+    EXPECT_FALSE(heads->children()[0]->activeSelf());
+    EXPECT_TRUE(heads->children()[1]->activeSelf());
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
 }
 
 }  // namespace
