@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/render/image.h"
 #include "engine/testing/harness.h"
+#include "framework/data/settings_factory.h"
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
@@ -41,6 +42,8 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   EXPECT_TRUE(Application::keepScreenOn());
   EXPECT_TRUE(Application::runInBackground());
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 120));
+  // The menu would go on to the introductory film on first use (the menu's own tests show that).
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
   // The film opens as soon as its scene is there, while the loading screen fades out over it.
   const auto filmStart = Time::time();
   ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
