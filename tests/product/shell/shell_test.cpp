@@ -10,6 +10,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/testing/harness.h"
+#include "framework/data/settings_factory.h"
 #include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/dificulty_selector.h"
@@ -395,6 +396,8 @@ TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
     return h.StepUntil(
         [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
   };
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);  // no introductory film on the way
   ASSERT_TRUE(settle("Interface"));
   ASSERT_EQ(ActionList::chapters.size(), 3u);
   ActionList::currentChapterIndex = 1;
@@ -443,6 +446,8 @@ TEST(ShellProduct, EveryGameButtonOfTheMenuThroughTheShell) {
     const Vec3 p = b->transform().position();
     h.Tap({p.x, p.y});
   };
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);  // no introductory film on the way
   ASSERT_TRUE(settle("Interface"));
   int played = 0;
   for (const auto& g : AllGames()) {
