@@ -1,0 +1,36 @@
+#include "framework/interface/dificulty_selector.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "framework/interface/chapters/action_list.h"
+#include "framework/interface/navigation/navigator.h"
+
+namespace KivUtils::Interface {
+
+void DificultySelector::Start() {
+  for (const auto& button : {medieButton, mareButton}) {
+    if (!button) continue;
+    auto* events = button->GetOrAddComponent<KivUtils::Events::MouseEventSystem>();
+    events->MouseEvent.Add(this, &DificultySelector::Select);
+    listened_.emplace_back(events);
+  }
+}
+
+void DificultySelector::OnDestroy() {
+  for (auto& e : listened_)
+    if (e) e->MouseEvent.Remove(this, &DificultySelector::Select);
+}
+
+void DificultySelector::Select(engine::SceneObject* target, KivUtils::Events::MouseEventType type) {
+  if (type != KivUtils::Events::MouseEventType::CLICK || clicked || Navigation::Navigator::getInstance()->isLoading()) return;
+  auto* chapter = InterfacePlayList::ActionList::currentChapter();
+  if (!chapter) {
+    engine::Log::Warning("No chapter is selected: the difficulty has nothing to go on with.");
+    return;
+  }
+  clicked = true;
+  DificultyLevel::SelectedDifficulty = (mareButton && target == mareButton.get()) ? 1 : 0;
+  chapter->ProccessAction(true);
+}
+
+}  // namespace KivUtils::Interface

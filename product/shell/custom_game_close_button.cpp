@@ -1,0 +1,33 @@
+#include "product/shell/custom_game_close_button.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "framework/interface/navigation/navigator.h"
+
+using KivUtils::Events::MouseEventSystem;
+using KivUtils::Events::MouseEventType;
+using KivUtils::Interface::Navigation::Navigator;
+
+void CustomGameCloseButton::Start() {
+  events_ = engine::Ref<MouseEventSystem>(sceneObject().GetOrAddComponent<MouseEventSystem>());
+  events_->MouseEvent.Add(this, &CustomGameCloseButton::OnPointer);
+}
+
+void CustomGameCloseButton::Update() {
+  if (engine::Input::backKeyDown()) DoExit();
+}
+
+void CustomGameCloseButton::OnDestroy() {
+  if (events_) events_->MouseEvent.Remove(this, &CustomGameCloseButton::OnPointer);
+}
+
+void CustomGameCloseButton::OnPointer(engine::SceneObject*, MouseEventType type) {
+  if (type == MouseEventType::CLICK) DoExit();
+}
+
+void CustomGameCloseButton::DoExit() {
+  Navigator* nav = Navigator::getInstance();
+  if (!canExit || nav->isLoading()) return;
+  canExit = false;
+  nav->LoadLevel("Interface");
+}

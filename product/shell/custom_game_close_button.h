@@ -1,0 +1,20 @@
+#pragma once
+// The close button (X) of a game scene: a tap on it, or the back key, leaves the game for the main
+// menu. One exit is taken; a request while a scene is loading is ignored and may come again.
+#include "engine/core/registry.h"
+#include "framework/input/mouse_events.h"
+
+class CustomGameCloseButton : public engine::Component {
+ public:
+  bool canExit = true;
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnPointer(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
+  virtual void DoExit();
+
+ private:
+  engine::Ref<KivUtils::Events::MouseEventSystem> events_;
+};
+ENGINE_COMPONENT(CustomGameCloseButton, engine::Component)
