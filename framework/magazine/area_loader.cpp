@@ -37,7 +37,7 @@ void AreaLoader::Start() {
   Subscribe();
   TakeViewerParts();
   // The viewer may already have shown its first spread before this loader started.
-  if (revista && revista->isInitialized && pageAreas_.empty() && revista->currentPage())
+  if (revista && revista->isInitialized && !pageSeen_ && revista->currentPage())
     OnPageChanged(revista->CurrentPageNumber());
 }
 
@@ -61,6 +61,7 @@ void AreaLoader::Unsubscribe() {
 
 void AreaLoader::OnPageChanged(int) {
   if (!areaManager || !revista) return;
+  pageSeen_ = true;
   if (!previewHolder_ && !detailHolder_) TakeViewerParts();
   const int page = revista->CurrentPageNumber();
   auto metadata = areaManager->LoadPageMetadata(page);

@@ -47,6 +47,7 @@ class AreaLoader : public engine::Component {
   engine::Ref<engine::SceneObject> previewHolder_, detailHolder_, pageNumberHolder_;
   engine::Ref<engine::SpriteRenderer> previewRenderer_, detailRenderer_;
   std::vector<engine::Ref<ClickablePageArea>> pageAreas_;
+  bool pageSeen_ = false;
 };
 ENGINE_COMPONENT(AreaLoader, engine::Component)
 
