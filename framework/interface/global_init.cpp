@@ -11,6 +11,8 @@
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/services_init_interface.h"
+#include "framework/video/fullscreen_player.h"
+#include "framework/video/movie_config.h"
 
 namespace KivUtils::Interface {
 
@@ -29,7 +31,7 @@ void GlobalInit::Awake() {
 
 void GlobalInit::ServicesInitComplete(bool result) {
   engine::Log::Info(std::string("Services initialization complete: ") + (result ? "initialized" : "not initialized"));
-  // The film player's debug flag is switched off here once the film player exists.
+  Video::FullscreenPlayer::isDebug = false;
   engine::Application::SetKeepScreenOn(true);
   StartRoutine(DoGlobalInit());
 }
@@ -56,7 +58,8 @@ void GlobalInit::versionCheckDone(Net::VersionCheckState state) {
 }
 
 void GlobalInit::openLogo() {
-  // The hand-off record for "logo.mp4" (target "Interface") is created here once the film player exists.
+  Video::MovieConfig::Create("logo.mp4", "Interface", "Interface", false, true, false, false, false,
+                             Video::MovieType::FORCED_TEMP_FILE, true);
   Navigation::Navigator::getInstance()->LoadLevel("VideoPlayer");
 }
 

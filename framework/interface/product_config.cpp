@@ -10,6 +10,7 @@
 #include "framework/data/crypto.h"
 #include "framework/data/save_data_manager.h"
 #include "framework/data/settings_startup.h"
+#include "framework/interface/chapters/action_list.h"
 #include "framework/sound/sound_manager.h"
 
 namespace KivUtils::Interface {
@@ -83,7 +84,8 @@ void ProductConfig::Awake() {
     for (const auto& n : undefined) joined += (joined.empty() ? "" : ",") + n;
     engine::Log::Warning("The following are/is UNDEFINED: " + joined);
   }
-  // The chapters go to the action list here once the chapter interface exists.
+  // Entry i of the action list's chapters is built from chapters[i].
+  for (const auto& chapter : chapters) InterfacePlayList::ActionList::AddCapitol(chapter.Clone().elements);
   if (!saveDocumentKey.empty()) KivUtils::Data::Crypto::SetProductKey(saveDocumentKey);
   Sound::SoundManager::OnSoundManagerCreated().Add(this, &ProductConfig::SoundManagerCreated);
   Sound::SoundManager::setMixer(defaultAudioMixer.empty() ? nullptr : engine::AudioMixerGroup::Create(defaultAudioMixer));

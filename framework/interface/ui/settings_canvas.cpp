@@ -1,0 +1,166 @@
+#include "framework/interface/ui/settings_canvas.h"
+
+#include "engine/core/application.h"
+#include "engine/core/exceptions.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "framework/data/settings_factory.h"
+#include "framework/interface/language_provider.h"
+
+namespace KivUtils::Interface::UI {
+
+using KivUtils::Data::AndroidVideoAPI;
+using KivUtils::Data::WindowsVideoAPI;
+
+namespace {
+constexpr const char* kExoPlayer = "ExoPlayer";
+constexpr const char* kMediaPlayer = "MediaPlayer";
+
+const std::pair<const char*, WindowsVideoAPI> kWindowsOptions[] = {
+    {"DirectShow (cu accelerare)", WindowsVideoAPI::FORCE_DIRECTSHOW_HW},
+    {"DirectShow (fără accelerare)", WindowsVideoAPI::FORCE_DIRECTSHOW_NO_HW},
+    {"Media Foundation (cu accelerare)", WindowsVideoAPI::FORCE_MF_HW},
+    {"Media Foundation (fără accelerare)", WindowsVideoAPI::FORCE_MF_NO_HW},
+};
+
+engine::Event<>::Handler Call(std::function<void()> fn) { return engine::Event<>::Handler(std::move(fn)); }
+}  // namespace
+
+void SettingsCanvas::Describe(engine::Fields<SettingsCanvas>& f) {
+  f.Field("QualityTextOption", &SettingsCanvas::QualityTextOption)
+      .Field("VideoOptionsHolder", &SettingsCanvas::VideoOptionsHolder)
+      .Field("MobileVideoLoadModeSelector", &SettingsCanvas::MobileVideoLoadModeSelector)
+      .Field("AndroidVideoAPISelector", &SettingsCanvas::AndroidVideoAPISelector)
+      .Field("WindowsVideoAPISelector", &SettingsCanvas::WindowsVideoAPISelector)
+      .Field("CloseButton", &SettingsCanvas::CloseButton)
+      .Field("ApplyButton", &SettingsCanvas::ApplyButton)
+      .Field("ResetProgressButton", &SettingsCanvas::ResetProgressButton)
+      .Field("MusicVolumeSlider", &SettingsCanvas::MusicVolumeSlider)
+      .Field("SFXVolumeSlider", &SettingsCanvas::SFXVolumeSlider)
+      .Field("VoiceVolumeSlider", &SettingsCanvas::VoiceVolumeSlider);
+}
+
+const std::vector<std::string>& SettingsCanvas::WindowsVideoAPIOptions() {
+  static const std::vector<std::string> options = [] {
+    std::vector<std::string> o;
+    for (const auto& [text, api] : kWindowsOptions) o.emplace_back(text);
+    return o;
+  }();
+  return options;
+}
+
+WindowsVideoAPI SettingsCanvas::WindowsVideoAPIFromOption(const std::string& option) {
+  for (const auto& [text, api] : kWindowsOptions)
+    if (option == text) return api;
+  throw engine::ArgumentException("Unknown Windows video API option.", "option");
+}
+
+std::string SettingsCanvas::OptionFromWindowsVideoAPI(WindowsVideoAPI api) {
+  for (const auto& [text, value] : kWindowsOptions)
+    if (value == api) return text;
+  throw engine::ArgumentException("Unknown Windows video API.", "api");
+}
+
+bool SettingsCanvas::Visible(const engine::Component* c) { return c && c->sceneObject().activeInHierarchy(); }
+
+void SettingsCanvas::Awake() {
+  if (AwakeRunGuard) return;
+  AwakeRunGuard = true;
+  InterfaceCanvasElement::Awake();
+  if (QualityTextOption) QualityTextOption->SetOptions(engine::QualitySettings::names());
+  if (ResetProgressButton) {
+    ResetProgressButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] { DoResetProgress(); }));
+    ResetProgressButton->sceneObject().SetActive(false);
+  }
+  for (TextOptionsUI* s : {MobileVideoLoadModeSelector.get(), AndroidVideoAPISelector.get(), WindowsVideoAPISelector.get()})
+    if (s) s->sceneObject().SetActive(false);
+  // Every platform shows the phone build's film pickers; the Windows one keeps its options but stays hidden.
+  auto& language = LanguageProvider::currentLanguage();
+  if (MobileVideoLoadModeSelector) {
+    MobileVideoLoadModeSelector->SetOptions({language.getText("MOBILE_VIDEO_PLAYBACK_MODE_STREAMING_ASSETS"),
+                                             language.getText("MOBILE_VIDEO_PLAYBACK_MODE_FILE")});
+    MobileVideoLoadModeSelector->sceneObject().SetActive(true);
+  }
+  if (AndroidVideoAPISelector) {
+    AndroidVideoAPISelector->SetOptions({kExoPlayer, kMediaPlayer});
+    AndroidVideoAPISelector->sceneObject().SetActive(true);
+  }
+  if (WindowsVideoAPISelector) WindowsVideoAPISelector->SetOptions(WindowsVideoAPIOptions());
+  if (ApplyButton) ApplyButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] { ApplySettings(); }));
+  if (CloseButton) CloseButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] { closeMe(); }));
+  if (MusicVolumeSlider) {
+    engine::Transform* holder = MusicVolumeSlider->transform().parent();
+    (holder ? holder->sceneObject() : MusicVolumeSlider->sceneObject()).SetActive(false);
+  }
+}
+
+void SettingsCanvas::OnDestroy() {
+  for (engine::ui::Button* b : {ResetProgressButton.get(), ApplyButton.get(), CloseButton.get()})
+    if (b) b->onClick.listeners.RemoveOwner(this);
+}
+
+void SettingsCanvas::Init() {
+  if (!AwakeRunGuard) Awake();
+  Settings = KivUtils::Data::SettingsFactory::Settings();
+  InitDone = true;
+}
+
+void SettingsCanvas::Activate() {
+  if (!InitDone) Init();
+  SetPointerCapture(false);
+  if (QualityTextOption) {
+    const int level = engine::QualitySettings::GetQualityLevel();
+    if (level >= 0 && level < static_cast<int>(QualityTextOption->Options.size())) QualityTextOption->SetOptionWithoutEvent(level);
+  }
+  if (Settings) {
+    if (Visible(MobileVideoLoadModeSelector.get())) MobileVideoLoadModeSelector->CurrentOptionIndex(Settings->MobileVideoLoadMode());
+    if (Visible(AndroidVideoAPISelector.get()))
+      AndroidVideoAPISelector->CurrentOptionIndex(static_cast<std::int32_t>(Settings->AndroidVideoAPI()));
+    if (Visible(VideoOptionsHolder.get()) && Visible(WindowsVideoAPISelector.get()))
+      WindowsVideoAPISelector->SetOptionWithoutEvent(OptionFromWindowsVideoAPI(Settings->WindowsVideoAPI()));
+    // The music slider is hidden, yet Apply stores it: it must hold the stored value, quietly.
+    if (MusicVolumeSlider) {
+      MusicVolumeSlider->onValueChanged.RemoveAllListeners();
+      MusicVolumeSlider->SetValueWithoutNotify(Settings->backgroundVolume());
+    }
+    if (SFXVolumeSlider) SFXVolumeSlider->SetValue(Settings->sfxVolume());
+    if (VoiceVolumeSlider) VoiceVolumeSlider->SetValue(Settings->voiceVolume());
+  }
+  Show(true);
+}
+
+void SettingsCanvas::ApplySettings() {
+  if (!Settings) {
+    engine::Log::Error("Settings are not available, nothing was applied.");
+    Invoke([this] { closeMe(); }, kCloseDelay);
+    return;
+  }
+  if (QualityTextOption && QualityTextOption->CurrentOptionIndex() != Settings->QualityLevel()) {
+    Settings->QualityLevel(QualityTextOption->CurrentOptionIndex());
+    engine::QualitySettings::SetQualityLevel(QualityTextOption->CurrentOptionIndex());
+  }
+  if (MobileVideoLoadModeSelector) Settings->MobileVideoLoadMode(MobileVideoLoadModeSelector->CurrentOptionIndex());
+  if (SFXVolumeSlider) Settings->sfxVolume(SFXVolumeSlider->value());
+  if (MusicVolumeSlider) Settings->backgroundVolume(MusicVolumeSlider->value());
+  if (VoiceVolumeSlider) Settings->voiceVolume(VoiceVolumeSlider->value());
+  AndroidVideoAPI api = AndroidVideoAPI::EXO_PLAYER;
+  try {
+    if (AndroidVideoAPISelector && AndroidVideoAPISelector->TextOption() == kMediaPlayer) api = AndroidVideoAPI::MEDIA_PLAYER;
+  } catch (const std::exception&) {
+    api = AndroidVideoAPI::EXO_PLAYER;
+  }
+  Settings->AndroidVideoAPI(api);
+  if (Visible(VideoOptionsHolder.get()) && Visible(WindowsVideoAPISelector.get()))
+    Settings->WindowsVideoAPI(WindowsVideoAPIFromOption(WindowsVideoAPISelector->TextOption()));
+  Invoke([this] { closeMe(); }, kCloseDelay);
+}
+
+void SettingsCanvas::DoResetProgress() {}
+
+void SettingsCanvas::closeMe() {
+  CancelInvoke();
+  Show(false);
+  dispatchClosed();
+}
+
+}  // namespace KivUtils::Interface::UI

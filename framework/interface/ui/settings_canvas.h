@@ -1,0 +1,51 @@
+#pragma once
+// The settings canvas: quality, film options, the three volumes; Apply stores them through the
+// current settings object, which announces each change.
+#include <string>
+
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/data/i_settings.h"
+#include "framework/interface/ui/interface_canvas_element.h"
+#include "framework/interface/ui/text_options_ui.h"
+
+namespace KivUtils::Interface::UI {
+
+class SettingsCanvas : public InterfaceCanvasElement {
+ public:
+  static constexpr float kCloseDelay = 0.1f;
+
+  engine::Ref<TextOptionsUI> QualityTextOption;
+  engine::Ref<engine::ui::RectTransform> VideoOptionsHolder;
+  engine::Ref<TextOptionsUI> MobileVideoLoadModeSelector;
+  engine::Ref<TextOptionsUI> AndroidVideoAPISelector;
+  engine::Ref<TextOptionsUI> WindowsVideoAPISelector;
+  engine::Ref<engine::ui::Button> CloseButton, ApplyButton, ResetProgressButton;
+  engine::Ref<engine::ui::Slider> MusicVolumeSlider, SFXVolumeSlider, VoiceVolumeSlider;
+  KivUtils::Data::ISettings* Settings = nullptr;
+  bool InitDone = false;
+  bool AwakeRunGuard = false;
+
+  // The Windows selector's texts, in the order it shows them.
+  static const std::vector<std::string>& WindowsVideoAPIOptions();
+  // Text to value and back; anything else is an argument error.
+  static KivUtils::Data::WindowsVideoAPI WindowsVideoAPIFromOption(const std::string& option);
+  static std::string OptionFromWindowsVideoAPI(KivUtils::Data::WindowsVideoAPI api);
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Init();
+  void Activate() override;
+  // Hides the canvas and raises ElementClosed at once.
+  void closeMe() override;
+  void ApplySettings();
+  void DoResetProgress();
+
+  static void Describe(engine::Fields<SettingsCanvas>& f);
+
+ private:
+  static bool Visible(const engine::Component* c);
+};
+ENGINE_COMPONENT(SettingsCanvas, InterfaceCanvasElement)
+
+}  // namespace KivUtils::Interface::UI
