@@ -255,10 +255,11 @@ def page_svg(ch, page, x0):
         s += g(big[q], bx, y0 + 180, 2.6)
         if small:
             # the marked object: on a round sticker where the page's area lies
-            ax = x0 + (520 if outer_left else 230)
-            ay = y0 + 170
-            s += f'<ellipse cx="{ax}" cy="{ay}" rx="140" ry="92" fill="#FFFFFF" opacity="0.85"/>'
-            s += f'<ellipse cx="{ax}" cy="{ay}" rx="140" ry="92" fill="none" stroke="{c["band"]}" stroke-width="5" stroke-dasharray="14 10"/>'
+            # the centre of its AREAS rectangle, in pixels of the spread
+            ax = x0 + (490 if outer_left else 260)
+            ay = 220 if top else 600
+            s += f'<ellipse cx="{ax}" cy="{ay}" rx="146" ry="96" fill="#FFFFFF" opacity="0.85"/>'
+            s += f'<ellipse cx="{ax}" cy="{ay}" rx="146" ry="96" fill="none" stroke="{c["band"]}" stroke-width="5" stroke-dasharray="14 10"/>'
             s += g(small[q], ax, ay, 1.5)
         else:
             sx = x0 + (520 if outer_left else 230)
@@ -410,18 +411,23 @@ def scene(ch):
     objects = [
         obj("Main Camera", [0, 0, -10], [{"type": "Camera", "halfHeight": 5.4, "backgroundColor": CHAPTERS[ch]["band2"]},
                                          {"type": "KIVCam", "targetaspect": 1.7777778}]) | {"tag": "MainCamera"},
-        obj("Backdrop", [0, 0, 0], [sprite(ui + f"backdrop{ch}", "bg0")]),
-        obj("Spread", [0, 0, 0], [sprite(f"Revista/cap{ch}/spreads/0-1", "world1")], children=quarters),
+        # The spread lies on "Default" below its areas (order 1), so a lit area shows over it.
+        obj("Backdrop", [0, 0, 0], [sprite(ui + f"backdrop{ch}", "Default", -2)]),
+        obj("Spread", [0, 0, 0], [sprite(f"Revista/cap{ch}/spreads/0-1", "Default", 0)], children=quarters),
         preview,
         button("PrevButton", "prev", -8.55, -0.95), button("NextButton", "next", 8.55, -0.95),
         button("PrevChapterButton", "prev_chapter", -8.55, 1.0), button("NextChapterButton", "next_chapter", 8.55, 1.0),
         button("ContentOpenButton", "contents", -8.55, 3.55),
+        # Back to the chapter interface, keeping the chapter's place (it then highlights what follows).
+        obj("CloseButton", [8.55, 3.55, 0], [sprite(ui + "close", "ui5", 0), {"type": "CircleCollider2D", "radius": 0.78},
+                                              {"type": "SceneLoaderButton", "sceneToLoad": "Interface_Capitol"}]),
         detail,
         obj("EventSystem", components=[{"type": "EventSystem"}]),
         canvas,
         obj("Magazine", components=[revista]),
         obj("Areas", components=[{"type": "DefaultAreaManager", "JsonPath": f"Revista/cap{ch}/areas"},
-                                 {"type": "AreaLoader", "revista": "@Magazine#VirtualRevista", "areaManager": "@Areas#DefaultAreaManager"}]),
+                                 {"type": "AreaLoader", "revista": "@Magazine#VirtualRevista", "areaManager": "@Areas#DefaultAreaManager",
+                                  "gameCloseButton": "@CloseButton"}]),
     ]
     return {"objects": objects}
 
