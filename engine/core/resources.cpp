@@ -27,7 +27,7 @@ std::optional<std::filesystem::path> Resources::Find(const char* folder, const s
                                                      const std::vector<std::string>& extensions) {
   std::string path = rawPath;
   if (path.rfind("prefab:", 0) == 0) path = path.substr(7);
-  if (path.empty()) return std::nullopt;
+  if (path.empty() || !IsSafePath(path)) return std::nullopt;
   for (const auto& root : Paths::contentRoots()) {
     const auto base = root / folder;
     const std::string ext = std::filesystem::path(path).extension().string();
@@ -43,6 +43,21 @@ std::optional<std::filesystem::path> Resources::Find(const char* folder, const s
     }
   }
   return std::nullopt;
+}
+
+bool Resources::IsSafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == '\\' || c == ':') return false;
+  }
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (path.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 std::optional<std::any> Resources::FromCache(std::type_index t, const std::string& key) {
@@ -71,7 +86,12 @@ void Resources::UnloadUnused() {
   // Released outside the lock: an asset's destructor may use the cache.
 }
 
-void Resources::MissingWarning(const std::string& key) { Log::Warning("Resource not found: " + key); }
+void Resources::MissingWarning(const std::string& key) {
+  if (!key.empty() && !IsSafePath(key.rfind("prefab:", 0) == 0 ? std::string_view(key).substr(7) : std::string_view(key)))
+    Log::Warning("Resource path refused: " + key);
+  else
+    Log::Warning("Resource not found: " + key);
+}
 
 std::shared_ptr<TextAsset> AssetTraits<TextAsset>::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

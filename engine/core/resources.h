@@ -40,6 +40,10 @@ class Resources {
   // The file a resource path names, trying the extensions in turn in each content root.
   static std::optional<std::filesystem::path> Find(const char* folder, const std::string& path,
                                                    const std::vector<std::string>& extensions);
+  // Whether a resource path may name a file: relative, no ".." component, no backslash, no drive colon,
+  // no NUL or other control character. Paths come from content and metadata files; a refused one is
+  // found nowhere, so it reads no file outside the resources.
+  static bool IsSafePath(std::string_view path);
   // Forgets one loaded asset (holders keep their copy).
   static void UnloadAsset(const Asset* asset);
   // Forgets every loaded asset (at scene changes).
