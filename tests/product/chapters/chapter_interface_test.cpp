@@ -1,6 +1,7 @@
 // The chapter interface on the product's own content, reached through the main menu's chapter buttons:
 // a click moves the marker, a double click starts the element, back and Escape return to the main menu
-// (with or without a chapter), and each chapter links to its magazine and to the song.
+// (with or without a chapter), each chapter links to its magazine and to the song, and the stand-in
+// scenes lead back.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
@@ -132,6 +133,20 @@ TEST_F(ChapterInterface, EachChapterLinksToItsMagazineAndToTheSong) {
       ASSERT_TRUE(h.StepUntil([&] { return Settled(target); }, 600));
       BackToMenu();
     }
+  }
+}
+
+// The scenes that stand in for a game's opening, the games, the difficulty choice, the magazines and the
+// song (one of each kind, the first and last game): each shows a back button that returns to the menu.
+TEST_F(ChapterInterface, StandInScenesLeadBackToTheMainMenu) {
+  for (const std::string scene : {"Intro", "DifficultySelector", "Cap2Revista", "Cantec", "cap1game1", "cap3game6"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(Navigator::getInstance()->LoadLevel(scene));
+    ASSERT_TRUE(h.StepUntil([&] { return Settled(scene); }, 600));
+    SceneObject* back = Find("Inapoi");
+    ASSERT_NE(back, nullptr);
+    h.Tap(At(back));
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
   }
 }
 
