@@ -8,7 +8,10 @@ void ServicesInit::Start() {
     engine::OnlineServices::InitializeAsync();
     started_ = true;
   } catch (const std::exception& e) {
+    // Start-up goes on without the services: the failure is logged and reported once.
     engine::Log::Exception(e);
+    dispatched = true;
+    initComplete_.Raise(false);
   }
 }
 

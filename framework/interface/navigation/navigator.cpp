@@ -126,9 +126,14 @@ ILoadingScreen* Navigator::ShowLoadingScreenTillNextScene(bool showLoadingText, 
 
 ILoadingScreen* Navigator::LoadScemeDelayed(const std::string& levelName) {
   if (!template_) throw engine::InvalidOperationException("LoadScemeDelayed cannot be used while no loading screen template is set.");
+  const std::string previous = sceneToLoad_;
   sceneToLoad_ = levelName;
   engine::Component* screen = InstantiateScreen();
-  if (!screen) throw engine::InvalidOperationException("The loading screen template has no loading screen component.");
+  if (!screen) {
+    // The navigator is put back as it was first, so that later loads are not refused as "already loading".
+    sceneToLoad_ = previous;
+    throw engine::InvalidOperationException("The loading screen template has no loading screen component.");
+  }
   loadingScreen_ = engine::Ref<engine::Component>(screen);
   ILoadingScreen* ls = AsScreen(loadingScreen_);
   ls->startFadeIn();

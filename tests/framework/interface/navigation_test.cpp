@@ -136,6 +136,18 @@ TEST_F(Navigation, LoadLevelWhileLoadingIsRefusedButStillNotesTheSceneAndDropsAF
   EXPECT_EQ(nav->sceneToLoad(), "Next");
 }
 
+TEST_F(Navigation, ADelayedLoadThatThrowsLeavesTheNavigatorFreeToLoad) {
+  // A template without the screen component the navigator was told to look for.
+  Navigator::getInstance()->setLoadingScreenTemplate<navtest::TestScreen>(Resources::Load<Prefab>("RealLoadingScreen"));
+  EXPECT_THROW(Navigator::getInstance()->LoadScemeDelayed("Next"), InvalidOperationException);
+  EXPECT_FALSE(Navigator::getInstance()->isLoading());
+  EXPECT_EQ(Navigator::getInstance()->sceneToLoad(), "");
+  UseTemplate();
+  EXPECT_TRUE(Navigator::getInstance()->LoadLevel("Next"));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(SceneManager::activeSceneName(), "Next");
+}
+
 TEST_F(Navigation, WithoutATemplateTheSceneLoadsAtOnceAndNothingIsAnnounced) {
   Navigator* nav = Navigator::getInstance();
   ASSERT_TRUE(nav->LoadLevel("Listening"));
@@ -286,6 +298,19 @@ TEST_F(Monitor, AFixedDelayMakesTheSceneReadyInGameTime) {
   EXPECT_FALSE(m->IsInitDone());
   h.Advance(0.1);
   EXPECT_TRUE(m->IsInitDone());
+}
+
+TEST_F(Monitor, AMonitorDestroyedWhileWaitedForCountsAsReady) {
+  SceneInitMonitor* m = Make(0);
+  host->StartRoutine(host->Wait(m, 0));
+  h.Step(2);
+  EXPECT_FALSE(host->done);
+  DestroyImmediate(&m->sceneObject());
+  h.Step(3);  // the monitor's memory is freed at the end of the first of these frames
+  EXPECT_TRUE(host->done);
+  EXPECT_EQ(h.CountLogs("SceneInitMonitor (Monitor) was destroyed while waited for; its scene counts as ready.",
+                        static_cast<int>(LogType::Warning)),
+            1);
 }
 
 TEST_F(Navigation, TheLoadingScreenWaitsForTheNewScenesMonitor) {
