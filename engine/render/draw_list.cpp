@@ -26,9 +26,27 @@ int DrawList::batchCount() const {
   return n;
 }
 
-void DrawList::Play(SDL_Renderer* r) const {
+void DrawList::Play(SDL_Renderer* r, int width, int height) const {
+  // A fill of the whole target is a clear (much cheaper than drawing a rectangle on a software
+  // rasteriser), and one followed by another whole-target fill is not done at all.
+  auto whole = [&](const Command& c) {
+    if (!c.fill || c.fillRect.x > 0 || c.fillRect.y > 0 || c.fillRect.x + c.fillRect.w < width ||
+        c.fillRect.y + c.fillRect.h < height)
+      return false;
+    if (c.clip < 0) return true;
+    const Clip& k = clips[static_cast<size_t>(c.clip)];
+    return k.x <= 0 && k.y <= 0 && k.x + k.w >= width && k.y + k.h >= height;
+  };
   int clip = -2;
-  for (const Command& c : commands) {
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const Command& c = commands[i];
+    if (whole(c)) {
+      if (i + 1 < commands.size() && whole(commands[i + 1])) continue;
+      SDL_SetRenderDrawColor(r, static_cast<Uint8>(c.fillColor >> 24), static_cast<Uint8>(c.fillColor >> 16),
+                             static_cast<Uint8>(c.fillColor >> 8), static_cast<Uint8>(c.fillColor));
+      SDL_RenderClear(r);
+      continue;
+    }
     if (c.clip != clip) {
       clip = c.clip;
       if (clip < 0) {

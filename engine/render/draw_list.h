@@ -33,8 +33,8 @@ struct DrawList {
 
   void Clear();
   bool operator==(const DrawList& o) const;
-  // Draws the list into the renderer's current target.
-  void Play(SDL_Renderer* renderer) const;
+  // Draws the list into the renderer's current target of the given size.
+  void Play(SDL_Renderer* renderer, int targetWidth, int targetHeight) const;
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
   int batchCount() const;
 };

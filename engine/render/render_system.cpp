@@ -206,7 +206,7 @@ void RenderSystem::Render() {
   }
   SDL_SetRenderTarget(r, frame_);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  list_.Play(r);
+  list_.Play(r, width_, height_);
   SDL_SetRenderTarget(r, nullptr);
   std::swap(list_, shown_);
   // Textures made while recording (first uploads) belong to this frame.
