@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "bench_support.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -156,6 +157,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nsprite frames, engine vs plain SDL (headless GL, 1280x720, frames in turn; speed ratio, goal >= 0.95)\n");
     for (const Row& r : rows_)
       std::printf("N=%-5d engine %8.3f ms   plain %8.3f ms   speed %5.2f\n", r.n, r.engine, r.plain, r.ratio);
+    for (const Row& r : rows_)
+      bench::TableRow("sprites N=" + std::to_string(r.n) + " (frame, vs plain SDL_Renderer)", bench::Figure(r.engine, "ms"),
+                      bench::Figure(r.plain, "ms"), r.ratio, ">= 0.95");
   }
 
  private:
