@@ -16,8 +16,9 @@ bool DrawList::operator==(const DrawList& o) const {
   if (vertices.size() != o.vertices.size() || indices.size() != o.indices.size() || commands != o.commands ||
       clips != o.clips)
     return false;
-  return std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0 &&
-         std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+  // memcmp is not given the null data of an empty vector.
+  return (vertices.empty() || std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0) &&
+         (indices.empty() || std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
 }
 
 int DrawList::batchCount() const {

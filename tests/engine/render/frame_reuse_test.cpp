@@ -141,8 +141,14 @@ TEST(FrameReuse, HeadlessMemoryStaysFlatOverManyDrawnFrames) {
   ASSERT_GT(warm, 0);
   RecordProperty("rss_after_500_kb", std::to_string(warm));
   RecordProperty("rss_after_5500_kb", std::to_string(end));
-  // Generous: a leak of a few kilobytes a frame would be hundreds of megabytes here.
-  EXPECT_LT(end - warm, 24 * 1024) << "resident memory grew from " << warm << " kB to " << end << " kB";
+  // Generous: a leak of a few kilobytes a frame would be hundreds of megabytes here. Under
+  // AddressSanitizer freed blocks wait in its quarantine (256 MB at most) before they are reused.
+#if defined(__SANITIZE_ADDRESS__)
+  const long margin = (24 + 256) * 1024;
+#else
+  const long margin = 24 * 1024;
+#endif
+  EXPECT_LT(end - warm, margin) << "resident memory grew from " << warm << " kB to " << end << " kB";
 }
 
 }  // namespace
