@@ -6,7 +6,7 @@ SANITIZE ?= $(if $(REVISTA_SANITIZE),ON,OFF)
 WERROR ?= $(if $(CI),ON,OFF)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test deps configure build content check-content clean
+.PHONY: run test deps configure build content check-content clean bench
 
 run: build content
 	./$(BUILD)/app/revista $(ARGS)
@@ -25,6 +25,10 @@ build: configure
 
 content: deps
 	@if [ -f content/make/generate.py ]; then python3 content/make/generate.py --content content --out $(BUILD)/content; fi
+
+# Every benchmark, then one table: measure | project | baseline | ratio | goal (speed ratios, higher is better).
+bench: build content
+	python3 bench/run_all.py $(BUILD)
 
 check-content: build content
 	./$(BUILD)/app/revista --check-content

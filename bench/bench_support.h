@@ -3,6 +3,7 @@
 // time per iteration, so a program can print ratios against its baseline measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ inline bool RunAll(int& argc, char** argv, TimeCollector& collector) {
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   return true;
+}
+
+// One row of the summary table that `make bench` gathers: what was measured, the project's figure, the
+// baseline's figure (run in turn with it), the speed ratio (higher is better) and the goal it is held to.
+inline void TableRow(const std::string& measure, const std::string& project, const std::string& baseline, double ratio,
+                     const std::string& goal) {
+  std::printf("TABLE|%s|%s|%s|%.2f|%s\n", measure.c_str(), project.c_str(), baseline.c_str(), ratio, goal.c_str());
+}
+inline std::string Figure(double v, const char* unit) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.3g %s", v, unit);
+  return b;
 }
 
 }  // namespace bench

@@ -90,8 +90,10 @@ int main(int argc, char** argv) {
   const auto e = reporter.ms.find("BM_EngineDecode720p/min_time:3.000/real_time");
   const auto t = reporter.ms.find("BM_FfmpegToolDecode720p/min_time:3.000/real_time");
   if (e != reporter.ms.end() && t != reporter.ms.end()) {
-    std::printf("\n%.0f s of 1280x720 at %d fps: engine %.1f ms, ffmpeg tool %.1f ms, ratio %.2fx (engine / tool)\n",
-                kSeconds, kFps, e->second, t->second, e->second / t->second);
+    std::printf("\n%.0f s of 1280x720 at %d fps: engine %.1f ms, ffmpeg tool %.1f ms, speed %.2fx (tool time / engine time)\n",
+                kSeconds, kFps, e->second, t->second, t->second / e->second);
+    bench::TableRow("film decode 720p (vs the ffmpeg tool, process start included)", bench::Figure(e->second, "ms"),
+                    bench::Figure(t->second, "ms"), t->second / e->second, ">= 0.8");
     std::printf("engine decodes at %.1fx real time\n", kSeconds * 1000 / e->second);
   }
   std::error_code ec;

@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
                 kSources, kBuffer, mix, budget, 100 * mix / budget, budget / mix);
     if (reporter.us.count("BM_PlainSum32Buffers"))
       std::printf("against a plain sum of 32 float buffers: %.2fx\n", mix / reporter.us["BM_PlainSum32Buffers"]);
+    if (reporter.us.count("BM_PlainSum32Buffers"))
+      bench::TableRow("mix 32 sources, one buffer (vs a plain float sum)", bench::Figure(mix, "us"),
+                      bench::Figure(reporter.us["BM_PlainSum32Buffers"], "us"), reporter.us["BM_PlainSum32Buffers"] / mix,
+                      "< 10% of the buffer");
   }
   return 0;
 }

@@ -157,9 +157,10 @@ int main(int argc, char** argv) {
   auto row = [&](const char* what, const std::string& a, const std::string& b) {
     if (!reporter.ns.count(a) || !reporter.ns.count(b)) return;
     const double x = reporter.ns[a], y = reporter.ns[b];
-    std::printf("%-44s %12.1f ns %12.1f ns %8.2fx\n", what, x, y, x / y);
+    std::printf("%-44s %12.1f ns %12.1f ns %8.2fx\n", what, x, y, y / x);
+    bench::TableRow(what, bench::Figure(x, "ns"), bench::Figure(y, "ns"), y / x, "info");
   };
-  std::printf("\n%-44s %15s %15s %9s\n", "per operation", "engine", "plain", "ratio");
+  std::printf("\n%-44s %15s %15s %9s\n", "per operation", "engine", "plain", "speed");
   for (const char* n : {"10", "1000", "10000"}) {
     const std::string q = std::string("point query, ") + n + " colliders";
     row(q.c_str(), std::string("BM_PointQuery/") + n, std::string("BM_PointQueryPlainScan/") + n);
@@ -167,6 +168,12 @@ int main(int argc, char** argv) {
     row(m.c_str(), std::string("BM_PointQueryAfterAMove/") + n, std::string("BM_PointQueryPlainScan/") + n);
   }
   row("frame of 10000 running tweens", "BM_Tweens", "BM_TweensPlainLoop");
+  // A query after a move against one on still colliders: the move costs only what moved.
+  if (reporter.ns.count("BM_PointQueryAfterAMove/10000") && reporter.ns.count("BM_PointQuery/10000"))
+    bench::TableRow("point query after a move, 10000 colliders (vs still)",
+                    bench::Figure(reporter.ns["BM_PointQueryAfterAMove/10000"], "ns"),
+                    bench::Figure(reporter.ns["BM_PointQuery/10000"], "ns"),
+                    reporter.ns["BM_PointQuery/10000"] / reporter.ns["BM_PointQueryAfterAMove/10000"], ">= 0.2");
   if (reporter.ns.count("BM_Tweens"))
     std::printf("%-44s %12.1f ns\n", "  one tween", reporter.ns["BM_Tweens"] / kTweens);
   return 0;

@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "bench_support.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -131,7 +132,8 @@ void BM_EngineVsPlainSDL(benchmark::State& state) {
   const double iters = static_cast<double>(state.iterations());
   state.counters["engine_ms"] = engineSec * 1000 / iters;
   state.counters["plain_ms"] = plainSec * 1000 / iters;
-  state.counters["ratio"] = plainSec > 0 ? engineSec / plainSec : 0;
+  // Speed of the engine against plain SDL: higher is better, 1 is as fast.
+  state.counters["ratio"] = engineSec > 0 ? plainSec / engineSec : 0;
   state.SetLabel(engine::RenderSystem::Get()->backendName());
 }
 
@@ -152,9 +154,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nframe time, engine vs plain SDL (headless GL, 1280x720, interleaved frames)\n");
+    std::printf("\nsprite frames, engine vs plain SDL (headless GL, 1280x720, frames in turn; speed ratio, goal >= 0.95)\n");
     for (const Row& r : rows_)
-      std::printf("N=%-5d engine %8.3f ms   plain %8.3f ms   ratio %5.2f\n", r.n, r.engine, r.plain, r.ratio);
+      std::printf("N=%-5d engine %8.3f ms   plain %8.3f ms   speed %5.2f\n", r.n, r.engine, r.plain, r.ratio);
+    for (const Row& r : rows_)
+      bench::TableRow("sprites N=" + std::to_string(r.n) + " (frame, vs plain SDL_Renderer)", bench::Figure(r.engine, "ms"),
+                      bench::Figure(r.plain, "ms"), r.ratio, ">= 0.95");
   }
 
  private:

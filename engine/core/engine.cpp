@@ -274,6 +274,7 @@ SceneObject* Engine::NewObject(std::string name, Scene* scene, Transform* parent
   if (parent) {
     raw->transform_.parent_ = parent;
     parent->children_.push_back(&raw->transform_);
+    raw->transform_.Changed();
   } else {
     scene->mutableRoots().push_back(&raw->transform_);
   }

@@ -101,7 +101,7 @@ void SceneObject::Reparent(Transform* parent, bool worldPositionStays) {
   const float worldRot = transform_.rotation();
   const Vec3 worldScale = transform_.lossyScale();
 
-  transform_.stamp_ = ++Transform::changes_;
+  transform_.Changed();
   auto& oldList = SiblingList();
   oldList.erase(std::remove(oldList.begin(), oldList.end(), &transform_), oldList.end());
   transform_.parent_ = parent;
@@ -118,6 +118,7 @@ void SceneObject::Reparent(Transform* parent, bool worldPositionStays) {
     const Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     transform_.localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    transform_.Changed();
   }
   const bool isActive = activeInHierarchy();
   if (building_ || wasActive == isActive) return;

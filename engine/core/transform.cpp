@@ -42,10 +42,43 @@ Affine2D Transform::LocalMatrix() const {
   return Affine2D::TRS(localPosition_.xy(), localRotation_, localScale_.xy());
 }
 
+namespace {
+constexpr std::size_t kChangeListLimit = 1 << 14;
+}
+
+Transform::~Transform() {
+  if (listedIn_ == listGeneration_ && listSlot_ < changedList_.size() && changedList_[listSlot_] == this)
+    changedList_[listSlot_] = nullptr;
+}
+
+void Transform::Changed() {
+  stamp_ = ++changes_;
+  if (listedIn_ == listGeneration_) return;
+  if (changedList_.size() >= kChangeListLimit) {
+    listOverflow_ = true;
+    return;
+  }
+  listedIn_ = listGeneration_;
+  listSlot_ = changedList_.size();
+  changedList_.push_back(this);
+}
+
+bool Transform::TakeChanges(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(changedList_);
+  const bool complete = !listOverflow_;
+  listOverflow_ = false;
+  ++listGeneration_;
+  return complete;
+}
+
+// Cached while no transform anywhere changed: a still frame asks for every drawn object's matrix and
+// walks no parent chain; in a moving frame each transform computes its matrix once, from its parent's.
 Affine2D Transform::LocalToWorld() const {
-  Affine2D m = LocalMatrix();
-  for (const Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-  return m;
+  if (worldAt_ == changes_ + 1) return world_;
+  world_ = parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+  worldAt_ = changes_ + 1;
+  return world_;
 }
 
 Vec3 Transform::position() const {
@@ -55,7 +88,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-  stamp_ = ++changes_;
+  Changed();
   if (!parent_) {
     localPosition_ = p;
     return;
@@ -85,7 +118,7 @@ float Transform::rotation() const {
 void Transform::SetRotation(float degrees) {
   const float parentRot = parent_ ? parent_->rotation() : 0.0f;
   localRotation_ = degrees - parentRot;
-  stamp_ = ++changes_;
+  Changed();
 }
 
 Vec3 Transform::lossyScale() const {

@@ -24,6 +24,7 @@ struct Affine2D {
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -32,7 +33,7 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    stamp_ = ++changes_;
+    Changed();
   }
   Vec3 position() const;
   void SetPosition(Vec3 p);
@@ -43,7 +44,7 @@ class Transform {
   float localRotation() const { return localRotation_; }
   void SetLocalRotation(float degrees) {
     localRotation_ = degrees;
-    stamp_ = ++changes_;
+    Changed();
   }
   float rotation() const;
   void SetRotation(float degrees);
@@ -51,7 +52,7 @@ class Transform {
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
-    stamp_ = ++changes_;
+    Changed();
   }
   // The product of the scales up the parent chain.
   Vec3 lossyScale() const;
@@ -78,6 +79,10 @@ class Transform {
   static std::uint64_t changeCount() { return changes_; }
   // The count when this transform's own values or parent last changed (its parents' changes not included).
   std::uint64_t changeStamp() const { return stamp_; }
+  // The transforms changed (own values or parent) since the last call, each once; entries of transforms
+  // destroyed since are null. False when more changed than the list holds: then anything may have moved.
+  // One reader (the physics world) takes them; the list is bounded when nobody reads it.
+  static bool TakeChanges(std::vector<Transform*>& out);
   void SetSiblingIndex(int index);
   void SetAsLastSibling();
   void SetAsFirstSibling();
@@ -91,8 +96,17 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  void Changed();
   std::uint64_t stamp_ = 0;
+  std::uint64_t listedIn_ = 0;
+  std::size_t listSlot_ = 0;
   static inline std::uint64_t changes_ = 0;
+  static inline std::vector<Transform*> changedList_;
+  static inline std::uint64_t listGeneration_ = 1;
+  static inline bool listOverflow_ = false;
+  // The world matrix and whether the hierarchy is active, cached until any transform or activation changes.
+  mutable Affine2D world_{};
+  mutable std::uint64_t worldAt_ = 0;
 };
 
 }  // namespace engine

@@ -75,6 +75,7 @@ class Collider2D : public Component {
   b2Fixture* fixture_ = nullptr;
   b2Body* ownBody_ = nullptr;
   Rigidbody2D* attached_ = nullptr;
+  std::uint64_t syncVisit_ = 0;
   std::size_t index_ = 0;
   bool needsAttach_ = true;
   bool shapeDirty_ = true;

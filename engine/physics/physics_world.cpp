@@ -81,6 +81,7 @@ void World::Add(Collider2D& c) {
   c.needsAttach_ = true;
   c.shapeDirty_ = true;
   colliders_.push_back(&c);
+  collidersAt_[&c.transform()].push_back(&c);
   attachDirty_ = true;
   shapesDirty_ = true;
 }
@@ -93,6 +94,10 @@ void World::Remove(Collider2D& c) {
   colliders_[i] = colliders_.back();
   colliders_[i]->index_ = i;
   colliders_.pop_back();
+  if (auto it = collidersAt_.find(&c.transform()); it != collidersAt_.end()) {
+    std::erase(it->second, &c);
+    if (it->second.empty()) collidersAt_.erase(it);
+  }
   c.world_ = nullptr;
   c.attached_ = nullptr;
   c.needsAttach_ = true;
@@ -122,6 +127,7 @@ void World::Add(Rigidbody2D& rb) {
   rb.world_ = this;
   rb.index_ = bodies_.size();
   bodies_.push_back(&rb);
+  bodyAt_[&rb.transform()] = &rb;
   rb.ApplyMass();
   // Colliders of its object and children move over to it at the next sync.
   attachDirty_ = true;
@@ -143,6 +149,7 @@ void World::Remove(Rigidbody2D& rb) {
   bodies_[i] = bodies_.back();
   bodies_[i]->index_ = i;
   bodies_.pop_back();
+  if (auto it = bodyAt_.find(&rb.transform()); it != bodyAt_.end() && it->second == &rb) bodyAt_.erase(it);
   rb.world_ = nullptr;
   attachDirty_ = true;
 }
@@ -250,50 +257,81 @@ void World::Sync() {
     }
   }
   const std::uint64_t change = Transform::changeCount();
+  const bool listed = Transform::TakeChanges(changed_);
   if (change == syncedChange_ && !shapesDirty_) return;
-
-  // Bodies moved by code are teleported.
-  for (Rigidbody2D* rb : bodies_) {
-    Transform& t = rb->transform();
-    const Vec2 p = t.position().xy();
-    const float r = t.rotation();
-    if (NearPosition(p, rb->syncedPosition_) && NearAngle(r, rb->syncedRotation_)) continue;
-    rb->body_->SetTransform(B2(p), r * mathf::kDeg2Rad);
-    rb->body_->SetAwake(true);
-    rb->syncedPosition_ = p;
-    rb->syncedRotation_ = r;
-  }
-
-  for (Collider2D* c : colliders_) {
-    // Nothing up the parent chain changed: the collider stands where it stood.
-    std::uint64_t stamp = 0;
-    for (const Transform* t = &c->transform(); t; t = t->parent()) stamp = std::max(stamp, t->changeStamp());
-    if (!c->shapeDirty_ && c->fixture_ && stamp == c->chainStamp_) continue;
-    c->chainStamp_ = stamp;
-    const Affine2D m = c->transform().LocalToWorld();
-    if (!c->shapeDirty_ && c->fixture_ && Same(m, c->world_map_)) continue;
-    c->world_map_ = m;
-    c->inverse_ = m.Inverse();
-    Affine2D pose;
-    if (c->attached_) {
-      pose = Affine2D::TRS(c->attached_->syncedPosition_, c->attached_->syncedRotation_, {1, 1});
-    } else {
-      const float angle = std::atan2(m.b, m.a);
-      pose = Affine2D::TRS({m.tx, m.ty}, angle * mathf::kRad2Deg, {1, 1});
-      if (c->ownBody_) {
-        const b2Vec2 bp = c->ownBody_->GetPosition();
-        if (bp.x != m.tx || bp.y != m.ty || c->ownBody_->GetAngle() != angle) c->ownBody_->SetTransform({m.tx, m.ty}, angle);
-      }
-    }
-    const Affine2D rel = pose.Inverse() * m;
-    if (c->shapeDirty_ || !c->fixture_ || !Near(rel, c->rel_)) {
-      c->rel_ = rel;
-      BuildFixture(*c);
-    }
-    c->shapeDirty_ = false;
-  }
-  shapesDirty_ = false;
   syncedChange_ = change;
+  if (fullSync_ || !listed || shapesDirty_) {
+    fullSync_ = false;
+    shapesDirty_ = false;
+    // Bodies moved by code are teleported.
+    for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
+    for (Collider2D* c : colliders_) SyncCollider(*c);
+    lastSyncVisits_ = static_cast<int>(colliders_.size());
+    return;
+  }
+  // Only what sits on a changed transform or below one can have moved.
+  ++visit_;
+  moved_.clear();
+  movedBodies_.clear();
+  std::vector<const Transform*> stack;
+  for (const Transform* t : changed_) {
+    if (!t) continue;
+    stack.push_back(t);
+    while (!stack.empty()) {
+      const Transform* x = stack.back();
+      stack.pop_back();
+      if (auto it = collidersAt_.find(x); it != collidersAt_.end())
+        for (Collider2D* c : it->second)
+          if (c->syncVisit_ != visit_) c->syncVisit_ = visit_, moved_.push_back(c);
+      if (auto it = bodyAt_.find(x); it != bodyAt_.end() && it->second->syncVisit_ != visit_)
+        it->second->syncVisit_ = visit_, movedBodies_.push_back(it->second);
+      for (const Transform* k : x->children()) stack.push_back(k);
+    }
+  }
+  for (Rigidbody2D* rb : movedBodies_) SyncBody(*rb);
+  for (Collider2D* c : moved_) SyncCollider(*c);
+  lastSyncVisits_ = static_cast<int>(moved_.size());
+}
+
+void World::SyncBody(Rigidbody2D& rb) {
+  Transform& t = rb.transform();
+  const Vec2 p = t.position().xy();
+  const float r = t.rotation();
+  if (NearPosition(p, rb.syncedPosition_) && NearAngle(r, rb.syncedRotation_)) return;
+  rb.body_->SetTransform(B2(p), r * mathf::kDeg2Rad);
+  rb.body_->SetAwake(true);
+  rb.syncedPosition_ = p;
+  rb.syncedRotation_ = r;
+}
+
+void World::SyncCollider(Collider2D& col) {
+  Collider2D* c = &col;
+  // Nothing up the parent chain changed: the collider stands where it stood.
+  std::uint64_t stamp = 0;
+  for (const Transform* t = &c->transform(); t; t = t->parent()) stamp = std::max(stamp, t->changeStamp());
+  if (!c->shapeDirty_ && c->fixture_ && stamp == c->chainStamp_) return;
+  c->chainStamp_ = stamp;
+  const Affine2D m = c->transform().LocalToWorld();
+  if (!c->shapeDirty_ && c->fixture_ && Same(m, c->world_map_)) return;
+  c->world_map_ = m;
+  c->inverse_ = m.Inverse();
+  Affine2D pose;
+  if (c->attached_) {
+    pose = Affine2D::TRS(c->attached_->syncedPosition_, c->attached_->syncedRotation_, {1, 1});
+  } else {
+    const float angle = std::atan2(m.b, m.a);
+    pose = Affine2D::TRS({m.tx, m.ty}, angle * mathf::kRad2Deg, {1, 1});
+    if (c->ownBody_) {
+      const b2Vec2 bp = c->ownBody_->GetPosition();
+      if (bp.x != m.tx || bp.y != m.ty || c->ownBody_->GetAngle() != angle) c->ownBody_->SetTransform({m.tx, m.ty}, angle);
+    }
+  }
+  const Affine2D rel = pose.Inverse() * m;
+  if (c->shapeDirty_ || !c->fixture_ || !Near(rel, c->rel_)) {
+    c->rel_ = rel;
+    BuildFixture(*c);
+  }
+  c->shapeDirty_ = false;
 }
 
 void World::WriteBack() {

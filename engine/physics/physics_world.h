@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace engine {
 class Component;
 class Collider2D;
 class Rigidbody2D;
+class Transform;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -53,6 +55,8 @@ class World final : public b2ContactListener, public b2ContactFilter {
   std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers,
                                        bool nearestOnly);
   int colliderCount() const { return static_cast<int>(colliders_.size()); }
+  // Colliders looked at by the last sync that had anything to do (every one on a full sync).
+  int lastSyncVisits() const { return lastSyncVisits_; }
 
  private:
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
@@ -80,6 +84,8 @@ class World final : public b2ContactListener, public b2ContactFilter {
   void DestroyFixture(Collider2D& c);
   void BuildFixture(Collider2D& c);
   void WriteBack();
+  void SyncBody(Rigidbody2D& rb);
+  void SyncCollider(Collider2D& c);
   void TriggerPass();
   void Deliver();
   void DropPairs(Collider2D& c, bool tellExit);
@@ -91,6 +97,15 @@ class World final : public b2ContactListener, public b2ContactFilter {
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;
   std::uint64_t syncedChange_ = ~std::uint64_t{0};
+  // Colliders and bodies by the transform they sit on, so that a sync visits only what moved.
+  std::unordered_map<const Transform*, std::vector<Collider2D*>> collidersAt_;
+  std::unordered_map<const Transform*, Rigidbody2D*> bodyAt_;
+  std::vector<Transform*> changed_;
+  std::vector<Collider2D*> moved_;
+  std::vector<Rigidbody2D*> movedBodies_;
+  std::uint64_t visit_ = 0;
+  bool fullSync_ = true;
+  int lastSyncVisits_ = 0;
   bool attachDirty_ = false;
   bool shapesDirty_ = false;
   bool stepping_ = false;

@@ -89,6 +89,7 @@ class Rigidbody2D final : public Component {
 
   physics_detail::World* world_ = nullptr;
   b2Body* body_ = nullptr;
+  std::uint64_t syncVisit_ = 0;
   std::size_t index_ = 0;
   // The pose last taken from or written to the transform.
   Vec2 syncedPosition_{};

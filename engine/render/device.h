@@ -12,5 +12,9 @@ SDL_Renderer* Current();
 // Changes whenever a renderer comes or goes.
 std::uint64_t Generation();
 void Set(SDL_Renderer* renderer);
+// Grows whenever a texture is made or its pixels or filtering change: a frame whose recorded drawing
+// is unchanged still draws again when this moved (a new texture can reuse a freed one's address).
+std::uint64_t ContentStamp();
+void TouchContent();
 
 }  // namespace engine::render_device

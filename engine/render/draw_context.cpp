@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -19,35 +20,69 @@ Color Greyed(Color c) {
 }
 }  // namespace
 
-DrawContext::DrawContext(SDL_Renderer* renderer, int w, int h)
-    : renderer_(renderer), width_(w), height_(h), scratch_(new std::vector<SDL_Vertex>()) {}
-DrawContext::~DrawContext() {
-  ClearBaseClip();
-  delete scratch_;
-}
+DrawContext::DrawContext(SDL_Renderer* renderer, DrawList& list, int w, int h)
+    : renderer_(renderer), list_(list), width_(w), height_(h) {}
+DrawContext::~DrawContext() { ClearBaseClip(); }
+
+int DrawContext::triangles() const { return list_.triangleCount(); }
+int DrawContext::batches() const { return list_.batchCount(); }
 
 float DrawContext::PixelScale(const Affine2D& model) const {
   const Affine2D m = view * model;
   return std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
 }
 
+int DrawContext::Open(SDL_Texture* tex, int vertexCount) {
+  auto& cmds = list_.commands;
+  if (cmds.empty() || cmds.back().fill || cmds.back().texture != tex || cmds.back().clip != clip_) {
+    DrawList::Command c;
+    c.texture = tex;
+    c.clip = clip_;
+    c.firstVertex = static_cast<int>(list_.vertices.size());
+    c.firstIndex = static_cast<int>(list_.indices.size());
+    cmds.push_back(c);
+  }
+  DrawList::Command& c = cmds.back();
+  const int base = c.vertexCount;
+  c.vertexCount += vertexCount;
+  return base;
+}
+
+void DrawContext::Fill(int x, int y, int w, int h, Color color) {
+  DrawList::Command c;
+  c.clip = clip_;
+  c.fill = true;
+  c.fillRect = {x, y, w, h};
+  c.fillColor = static_cast<std::uint32_t>(To8(color.r)) << 24 | static_cast<std::uint32_t>(To8(color.g)) << 16 |
+                static_cast<std::uint32_t>(To8(color.b)) << 8 | To8(color.a);
+  c.firstVertex = static_cast<int>(list_.vertices.size());
+  c.firstIndex = static_cast<int>(list_.indices.size());
+  list_.commands.push_back(c);
+}
+
 void DrawContext::Submit(SDL_Texture* tex, std::span<const Vertex> v, std::span<const int> idx, const Affine2D& m,
                          Color mul) {
   if (v.empty()) return;
-  auto& out = *scratch_;
-  out.resize(v.size());
-  for (size_t i = 0; i < v.size(); ++i) {
-    const Vec2 p = m.Apply(v[i].position);
-    out[i].position = {p.x, p.y};
-    out[i].color = {To8(v[i].color.r * mul.r), To8(v[i].color.g * mul.g), To8(v[i].color.b * mul.b),
-                    To8(v[i].color.a * mul.a)};
-    out[i].tex_coord = {v[i].uv.x, 1.0f - v[i].uv.y};
+  const int n = static_cast<int>(v.size());
+  // SDL refuses a whole call with one index out of range; such a submission draws nothing.
+  for (int i : idx)
+    if (i < 0 || i >= n) return;
+  const int count = idx.empty() ? n / 3 * 3 : static_cast<int>(idx.size()) / 3 * 3;
+  if (count == 0) return;
+  const int base = Open(tex, n);
+  for (const Vertex& in : v) {
+    const Vec2 p = m.Apply(in.position);
+    SDL_Vertex out;
+    out.position = {p.x, p.y};
+    out.color = {To8(in.color.r * mul.r), To8(in.color.g * mul.g), To8(in.color.b * mul.b), To8(in.color.a * mul.a)};
+    out.tex_coord = {in.uv.x, 1.0f - in.uv.y};
+    list_.vertices.push_back(out);
   }
-  if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
-  SDL_RenderGeometry(renderer_, tex, out.data(), static_cast<int>(out.size()), idx.empty() ? nullptr : idx.data(),
-                     static_cast<int>(idx.size()));
-  triangles_ += static_cast<int>((idx.empty() ? v.size() : idx.size()) / 3);
-  ++batches_;
+  if (idx.empty())
+    for (int i = 0; i < count; ++i) list_.indices.push_back(base + i);
+  else
+    for (int k = 0; k < count; ++k) list_.indices.push_back(base + idx[static_cast<size_t>(k)]);
+  list_.commands.back().indexCount += count;
 }
 
 void DrawContext::DrawTriangles(Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
@@ -90,42 +125,19 @@ void DrawContext::DrawTriangles(Texture* texture, std::span<const Vertex> vertic
   Submit(grey, greyVertices, indices, m, c2);
 }
 
-bool DrawContext::Copy(SDL_Texture* tex, int tw, int th, Rect uv, Rect local, const Affine2D& m, Color c) {
-  const Vec2 ex{m.a, m.b}, ey{m.c, m.d};
-  const float lx = ex.Length(), ly = ey.Length();
-  if (lx <= 0 || ly <= 0 || std::fabs(Vec2::Dot(ex, ey)) > 1e-4f * lx * ly) return false;
-  int flip = SDL_FLIP_NONE;
-  // SDL draws the texture upright in its y-down rectangle, then turns it clockwise by the angle.
-  if (m.a * m.d - m.b * m.c > 0) flip ^= SDL_FLIP_VERTICAL;
-  if (uv.width < 0) uv = {uv.xMax(), uv.y, -uv.width, uv.height}, flip ^= SDL_FLIP_HORIZONTAL;
-  if (uv.height < 0) uv = {uv.x, uv.yMax(), uv.width, -uv.height}, flip ^= SDL_FLIP_VERTICAL;
-  if (local.width < 0) local = {local.xMax(), local.y, -local.width, local.height}, flip ^= SDL_FLIP_HORIZONTAL;
-  if (local.height < 0) local = {local.x, local.yMax(), local.width, -local.height}, flip ^= SDL_FLIP_VERTICAL;
-  const double angle = std::atan2(ex.y, ex.x) * 57.29577951308232;
-  const Vec2 centre = m.Apply(local.center());
-  const float w = lx * local.width, h = ly * local.height;
-  const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-  const SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround((1 - uv.yMax()) * th)),
-                     static_cast<int>(std::lround(uv.width * tw)), static_cast<int>(std::lround(uv.height * th))};
-  SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
-  SDL_SetTextureAlphaMod(tex, To8(c.a));
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  triangles_ += 2;
-  ++batches_;
-  return true;
-}
-
-void DrawContext::Quad(SDL_Texture* tex, int tw, int th, Rect uv, Rect local, const Affine2D& m, Color c) {
+void DrawContext::Quad(SDL_Texture* tex, Rect uv, Rect local, const Affine2D& m, Color c) {
   if (c.a <= 0) return;
-  if (tex && Copy(tex, tw, th, uv, local, m, c)) return;
-  const Vertex v[4] = {
-      {{local.x, local.y}, c, {uv.x, uv.y}},
-      {{local.xMax(), local.y}, c, {uv.xMax(), uv.y}},
-      {{local.xMax(), local.yMax()}, c, {uv.xMax(), uv.yMax()}},
-      {{local.x, local.yMax()}, c, {uv.x, uv.yMax()}},
-  };
-  if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
-  Submit(tex, v, kQuadIdx, m, Color::White());
+  const SDL_Color col{To8(c.r), To8(c.g), To8(c.b), To8(c.a)};
+  const float u0 = uv.x, u1 = uv.xMax(), v0 = 1.0f - uv.y, v1 = 1.0f - uv.yMax();
+  const Vec2 p0 = m.Apply({local.x, local.y}), p1 = m.Apply({local.xMax(), local.y}),
+             p2 = m.Apply({local.xMax(), local.yMax()}), p3 = m.Apply({local.x, local.yMax()});
+  const int base = Open(tex, 4);
+  list_.vertices.insert(list_.vertices.end(), {SDL_Vertex{{p0.x, p0.y}, col, {u0, v0}},
+                                               SDL_Vertex{{p1.x, p1.y}, col, {u1, v0}},
+                                               SDL_Vertex{{p2.x, p2.y}, col, {u1, v1}},
+                                               SDL_Vertex{{p3.x, p3.y}, col, {u0, v1}}});
+  list_.indices.insert(list_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  list_.commands.back().indexCount += 6;
 }
 
 void DrawContext::DrawQuad(Texture* texture, Rect uv, Rect local, const Affine2D& model, Color tint,
@@ -134,22 +146,21 @@ void DrawContext::DrawQuad(Texture* texture, Rect uv, Rect local, const Affine2D
   if (material) tint = {tint.r * material->color.r, tint.g * material->color.g, tint.b * material->color.b, tint.a * material->color.a};
   const float amount = material ? material->effectAmount() : 0;
   if (!texture) {
-    Quad(nullptr, 1, 1, uv, local, m, Color::Lerp(tint, Greyed(tint), amount));
+    Quad(nullptr, uv, local, m, Color::Lerp(tint, Greyed(tint), amount));
     return;
   }
   SDL_Texture* colour = texture->Handle();
   if (!colour) return;
-  const int tw = texture->width(), th = texture->height();
-  if (amount <= 0) return Quad(colour, tw, th, uv, local, m, tint);
+  if (amount <= 0) return Quad(colour, uv, local, m, tint);
   SDL_Texture* grey = texture->GreyHandle();
-  if (amount >= 1) return Quad(grey, tw, th, uv, local, m, Greyed(tint));
+  if (amount >= 1) return Quad(grey, uv, local, m, Greyed(tint));
   // Colour, then grey over it with alpha = amount; see DrawTriangles.
   const float t = tint.a, denom = 1 - t * amount;
   Color c1 = tint, c2 = Greyed(tint);
   c1.a = t * (denom > 1e-4f ? (1 - amount) / denom : 0);
   c2.a = t * amount;
-  Quad(colour, tw, th, uv, local, m, c1);
-  Quad(grey, tw, th, uv, local, m, c2);
+  Quad(colour, uv, local, m, c1);
+  Quad(grey, uv, local, m, c2);
 }
 
 void DrawContext::DrawSprite(const Sprite& sprite, const Affine2D& model, Color tint, const Material* material, bool flipX,
@@ -163,9 +174,7 @@ void DrawContext::DrawSprite(const Sprite& sprite, const Affine2D& model, Color 
 }
 
 void DrawContext::DrawRaw(SDL_Texture* texture, Rect uv, Rect local, const Affine2D& model, Color tint) {
-  int w = 1, h = 1;
-  if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-  Quad(texture, w, h, uv, local, view * model, tint);
+  Quad(texture, uv, local, view * model, tint);
 }
 
 void DrawContext::FillRect(Rect local, const Affine2D& model, Color color) {
@@ -213,7 +222,7 @@ void DrawContext::SetBaseClip(int x, int y, int w, int h) {
 void DrawContext::ClearBaseClip() {
   hasBase_ = false;
   clips_.clear();
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  clip_ = -1;
 }
 
 void DrawContext::PushClip(Rect local, const Affine2D& model) {
@@ -243,13 +252,15 @@ void DrawContext::PopClip() {
 void DrawContext::ApplyClip() {
   const ClipRect* c = !clips_.empty() ? &clips_.back() : hasBase_ ? &base_ : nullptr;
   if (!c) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_ = -1;
     return;
   }
   // An empty SDL clip rectangle means "no clipping", so a zero-size clip becomes one pixel off the target.
-  SDL_Rect r{c->x, c->y, c->w, c->h};
+  DrawList::Clip r{c->x, c->y, c->w, c->h};
   if (r.w <= 0 || r.h <= 0) r = {-2, -2, 1, 1};
-  SDL_RenderSetClipRect(renderer_, &r);
+  if (clip_ >= 0 && list_.clips[static_cast<size_t>(clip_)] == r) return;
+  clip_ = static_cast<int>(list_.clips.size());
+  list_.clips.push_back(r);
 }
 
 }  // namespace engine

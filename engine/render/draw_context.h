@@ -21,6 +21,7 @@ struct SDL_Vertex;
 namespace engine {
 
 class Camera;
+struct DrawList;
 class Material;
 class Sprite;
 class Texture;
@@ -35,7 +36,8 @@ struct Vertex {
 
 class DrawContext {
  public:
-  DrawContext(SDL_Renderer* renderer, int targetWidth, int targetHeight);
+  // Records into `list`, which the render system plays into the target afterwards.
+  DrawContext(SDL_Renderer* renderer, DrawList& list, int targetWidth, int targetHeight);
   ~DrawContext();
   DrawContext(const DrawContext&) = delete;
   DrawContext& operator=(const DrawContext&) = delete;
@@ -73,26 +75,31 @@ class DrawContext {
   void SetBaseClip(int x, int y, int w, int h);
   void ClearBaseClip();
 
-  // Counts since the context was made (tests and benchmarks).
-  int triangles() const { return triangles_; }
-  int batches() const { return batches_; }
+  // Replaces the pixels of a target-pixel rectangle (under the current clip) with a colour, no blending.
+  void Fill(int x, int y, int w, int h, Color color);
+
+  // Counts since the context was made (tests and benchmarks): triangles, and draw calls after runs of
+  // one texture are joined.
+  int triangles() const;
+  int batches() const;
 
  private:
   void Submit(SDL_Texture* tex, std::span<const Vertex> v, std::span<const int> idx, const Affine2D& m, Color mul);
-  // A textured quad without shear as one copy (SDL's fastest path); false when it has a shear.
-  bool Copy(SDL_Texture* tex, int texW, int texH, Rect uv, Rect local, const Affine2D& m, Color c);
-  void Quad(SDL_Texture* tex, int texW, int texH, Rect uv, Rect local, const Affine2D& m, Color c);
+  void Quad(SDL_Texture* tex, Rect uv, Rect local, const Affine2D& m, Color c);
+  // The command that the next vertices of `tex` join (a new one unless the last one has the same
+  // texture and clip); returns the index of its first new vertex, relative to the command.
+  int Open(SDL_Texture* tex, int vertexCount);
   void ApplyClip();
   struct ClipRect {
     int x, y, w, h;
   };
   SDL_Renderer* renderer_;
+  DrawList& list_;
   int width_, height_;
-  std::vector<SDL_Vertex>* scratch_;
   std::vector<ClipRect> clips_;
   bool hasBase_ = false;
   ClipRect base_{};
-  int triangles_ = 0, batches_ = 0;
+  int clip_ = -1;
 };
 
 }  // namespace engine

@@ -109,11 +109,17 @@ class OffscreenBackend final : public RenderBackend {
     SDL_GetRendererInfo(renderer_, &info);
     if (!(info.flags & SDL_RENDERER_ACCELERATED) || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
     PinDriverLibraries();
+    finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     w_ = w;
     h_ = h;
     return true;
   }
   const char* name() const override { return "offscreen-gl"; }
+  // Sends the frame's drawing and waits for it, as a buffer swap would.
+  void Present() override {
+    SDL_RenderFlush(renderer_);
+    if (finish_) finish_();
+  }
   SDL_Renderer* renderer() const override { return renderer_; }
   bool headless() const override { return true; }
   void Size(int& w, int& h) const override { w = w_, h = h_; }
@@ -123,6 +129,7 @@ class OffscreenBackend final : public RenderBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool video_ = false;
+  void (*finish_)() = nullptr;
   int w_ = 0, h_ = 0;
 };
 

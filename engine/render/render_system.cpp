@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/device.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/renderer.h"
@@ -17,14 +18,32 @@ namespace engine {
 namespace {
 RenderSystem* g_render = nullptr;
 
-std::uint8_t To8(float v) { return static_cast<std::uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f); }
 
-struct Item {
-  Drawable* d;
-  int layer, order;
-  float depth;
-  std::uint64_t seq;
-};
+bool WorldBefore(const RenderSystem::Item& a, const RenderSystem::Item& b) {
+  if (a.layer != b.layer) return a.layer < b.layer;
+  if (a.order != b.order) return a.order < b.order;
+  if (a.depth != b.depth) return a.depth > b.depth;
+  return a.seq < b.seq;
+}
+bool OverlayBefore(const RenderSystem::Item& a, const RenderSystem::Item& b) {
+  if (a.order != b.order) return a.order < b.order;
+  return a.seq < b.seq;
+}
+bool IsRedrawEvent(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 ENGINE_SUBSYSTEM(RenderSystem, 100)
@@ -51,11 +70,18 @@ void RenderSystem::Boot(Engine& e) {
   Log::Info(std::string("Renderer: ") + backend_->name());
   SyncSize();
   Screen::SetResolutionHandler([this](int rw, int rh, bool full) { Resize(rw, rh, full); });
+  if (backend_->window()) SDL_AddEventWatch(&RenderSystem::WatchWindow, this);
+}
+
+int RenderSystem::WatchWindow(void* self, SDL_Event* e) {
+  if (e && IsRedrawEvent(*e)) static_cast<RenderSystem*>(self)->exposed_ = true;
+  return 0;
 }
 
 void RenderSystem::Shutdown() {
   if (!backend_) return;
   Screen::SetResolutionHandler(nullptr);
+  if (backend_->window()) SDL_DelEventWatch(&RenderSystem::WatchWindow, this);
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = nullptr;
   render_device::Set(nullptr);
@@ -89,26 +115,40 @@ void RenderSystem::SyncSize() {
   Screen::SetSize(w, h);
 }
 
-void RenderSystem::Render() {
-  if (!backend_ || !frame_) return;
-  SyncSize();
-  SDL_Renderer* r = backend_->renderer();
-  SDL_SetRenderTarget(r, frame_);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  stats_ = {};
-
-  std::vector<Drawable*> world, overlay;
-  for (Drawable* d : Drawable::All()) {
-    if (!d->drawEnabled()) continue;
-    (d->drawPass() == Drawable::Pass::Overlay ? overlay : world).push_back(d);
+void RenderSystem::SortDrawables() {
+  // The registry's order is arbitrary; the kept lists are rebuilt only when drawables came or went or
+  // one changed pass, and sorted only when a key changed order.
+  bool rebuild = drawableStamp_ != Drawable::registryStamp();
+  if (!rebuild) {
+    for (Item& it : world_)
+      if (it.d->drawPass() != Drawable::Pass::World) rebuild = true;
+    for (Item& it : overlay_)
+      if (it.d->drawPass() != Drawable::Pass::Overlay) rebuild = true;
   }
+  if (rebuild) {
+    drawableStamp_ = Drawable::registryStamp();
+    world_.clear();
+    overlay_.clear();
+    for (Drawable* d : Drawable::All())
+      (d->drawPass() == Drawable::Pass::Overlay ? overlay_ : world_).push_back({d, 0, 0, 0, d->drawSequence()});
+  }
+  for (Item& it : world_) it.layer = it.d->drawLayer(), it.order = it.d->drawOrder(), it.depth = it.d->drawDepth();
+  for (Item& it : overlay_) it.order = it.d->drawOrder();
+  if (!std::is_sorted(world_.begin(), world_.end(), WorldBefore)) std::sort(world_.begin(), world_.end(), WorldBefore);
+  if (!std::is_sorted(overlay_.begin(), overlay_.end(), OverlayBefore))
+    std::sort(overlay_.begin(), overlay_.end(), OverlayBefore);
+}
 
-  DrawContext ctx(r, width_, height_);
+void RenderSystem::Record(DrawList& list) {
+  SortDrawables();
+  DrawContext ctx(backend_->renderer(), list, width_, height_);
+  ctx.Fill(0, 0, width_, height_, Color{0, 0, 0, 1});
+  std::vector<Drawable*> enabled;
+  enabled.reserve(world_.size());
+  for (const Item& it : world_)
+    if (it.d->drawEnabled()) enabled.push_back(it.d);
+
   const float H = static_cast<float>(height_);
-  std::vector<Item> items;
   for (Camera* cam : Camera::allCameras()) {
     const Rect pr = cam->pixelRect();
     if (pr.width <= 0 || pr.height <= 0) continue;
@@ -116,28 +156,17 @@ void RenderSystem::Render() {
     const int y0 = static_cast<int>(std::lround(H - pr.yMax())), y1 = static_cast<int>(std::lround(H - pr.y));
     ctx.SetBaseClip(x0, y0, x1 - x0, y1 - y0);
     if (cam->clearFlags == CameraClearFlags::SolidColor) {
-      const Color c = cam->backgroundColor;
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(r, To8(c.r), To8(c.g), To8(c.b), 255);
-      SDL_Rect rc{x0, y0, x1 - x0, y1 - y0};
-      SDL_RenderFillRect(r, &rc);
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      Color c = cam->backgroundColor;
+      c.a = 1;
+      ctx.Fill(x0, y0, x1 - x0, y1 - y0, c);
     }
     const float ppu = cam->pixelsPerUnit();
     const Vec3 p = cam->transform().position();
     ctx.camera = cam;
     ctx.view = Affine2D{ppu, 0, 0, -ppu, pr.x + pr.width / 2 - p.x * ppu, H - (pr.y + pr.height / 2) + p.y * ppu};
-    items.clear();
-    for (Drawable* d : world)
-      if (d->DrawsFor(*cam)) items.push_back({d, d->drawLayer(), d->drawOrder(), d->drawDepth(), d->drawSequence()});
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      if (a.layer != b.layer) return a.layer < b.layer;
-      if (a.order != b.order) return a.order < b.order;
-      if (a.depth != b.depth) return a.depth > b.depth;
-      return a.seq < b.seq;
-    });
-    for (const Item& it : items) {
-      Guarded([&] { it.d->Draw(ctx); });
+    for (Drawable* d : enabled) {
+      if (!d->DrawsFor(*cam)) continue;
+      Guarded([&] { d->Draw(ctx); });
       ++stats_.drawables;
     }
     ctx.ClearBaseClip();
@@ -146,25 +175,49 @@ void RenderSystem::Render() {
   // Screen overlays: units are drawable pixels, origin bottom-left.
   ctx.camera = nullptr;
   ctx.view = Affine2D{1, 0, 0, -1, 0, H};
-  items.clear();
-  for (Drawable* d : overlay) items.push_back({d, d->drawLayer(), d->drawOrder(), 0, d->drawSequence()});
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.order != b.order) return a.order < b.order;
-    return a.seq < b.seq;
-  });
-  for (const Item& it : items) {
+  for (const Item& it : overlay_) {
+    if (!it.d->drawEnabled()) continue;
     Guarded([&] { it.d->Draw(ctx); });
     ++stats_.drawables;
   }
   stats_.triangles = ctx.triangles();
   stats_.batches = ctx.batches();
+}
 
-  SDL_SetRenderTarget(r, nullptr);
-  drewFrame_ = true;
-  if (!backend_->headless()) {
-    SDL_RenderCopy(r, frame_, nullptr, nullptr);
-    backend_->Present();
+void RenderSystem::Render() {
+  if (!backend_ || !frame_) return;
+  SyncSize();
+  SDL_Renderer* r = backend_->renderer();
+  stats_ = {};
+  list_.Clear();
+  Record(list_);
+
+  const bool exposed = exposed_.exchange(false);
+  const std::uint64_t content = render_device::ContentStamp();
+  if (drewFrame_ && content == shownContent_ && list_ == shown_) {
+    // Nothing drawn changed: the target keeps the last frame; the window shows it again only when the
+    // system asked (expose, resize), and otherwise the frame presents nothing new.
+    if (exposed && !backend_->headless()) {
+      SDL_RenderCopy(r, frame_, nullptr, nullptr);
+      backend_->Present();
+      ++framesPresented_;
+    }
+    return;
   }
+  SDL_SetRenderTarget(r, frame_);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  list_.Play(r, width_, height_);
+  SDL_SetRenderTarget(r, nullptr);
+  std::swap(list_, shown_);
+  // Textures made while recording (first uploads) belong to this frame.
+  shownContent_ = render_device::ContentStamp();
+  drewFrame_ = true;
+  ++framesDrawn_;
+  if (!backend_->headless()) SDL_RenderCopy(r, frame_, nullptr, nullptr);
+  // Headless frames end as windowed ones do: the drawing is finished inside the frame, and the driver's
+  // queue does not grow from frame to frame.
+  backend_->Present();
+  ++framesPresented_;
 }
 
 Image RenderSystem::ReadPixels() const {

@@ -2,18 +2,25 @@
 // The render subsystem: owns the back-end, draws every camera's pass (sorted drawables) and then the
 // screen-overlay pass into a frame texture, shows it in the window, and reads it back for screenshots.
 // It keeps engine::Screen's size equal to the drawable size.
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/subsystem.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/image.h"
 #include "engine/render/render_backend.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
+
+class Drawable;
 
 class RenderSystem final : public Subsystem {
  public:
@@ -51,10 +58,34 @@ class RenderSystem final : public Subsystem {
     int batches = 0;
   };
   const Stats& lastFrame() const { return stats_; }
+  // Frames whose drawing reached the target. A frame whose drawing is the same as the last one drawn
+  // (same vertices, textures, clips, texture contents and size) is not drawn again and not presented.
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // Frames that showed something in the window (drawn, or shown again after an expose).
+  std::uint64_t framesPresented() const { return framesPresented_; }
+
+  // A drawable with its sorting keys.
+  struct Item {
+    Drawable* d;
+    int layer, order;
+    float depth;
+    std::uint64_t seq;
+  };
 
  private:
   void SyncSize();
+  void Record(DrawList& list);
+  void SortDrawables();
+  static int WatchWindow(void* self, SDL_Event* e);
   std::unique_ptr<RenderBackend> backend_;
+  // The frame being recorded and the last one drawn.
+  DrawList list_, shown_;
+  std::uint64_t shownContent_ = 0;
+  std::uint64_t framesDrawn_ = 0, framesPresented_ = 0;
+  std::atomic<bool> exposed_{false};
+  // Drawables in drawing order, kept between frames and sorted again only when an order changed.
+  std::vector<Item> world_, overlay_;
+  std::uint64_t drawableStamp_ = 0;
   SDL_Texture* frame_ = nullptr;
   int width_ = 0, height_ = 0;
   float pointScaleX_ = 1, pointScaleY_ = 1;

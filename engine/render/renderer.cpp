@@ -14,6 +14,7 @@ std::vector<Drawable*>& Registry() {
   return all;
 }
 std::uint64_t g_nextSeq = 0;
+std::uint64_t g_registryStamp = 0;
 // Bumped per engine so that cached layer indices are looked up again in a new run.
 std::uint64_t ProjectStamp() {
   static const Engine* last = nullptr;
@@ -27,8 +28,12 @@ std::uint64_t ProjectStamp() {
 }
 }  // namespace
 
-Drawable::Drawable() : seq_(++g_nextSeq), slot_(Registry().size()) { Registry().push_back(this); }
+Drawable::Drawable() : seq_(++g_nextSeq), slot_(Registry().size()) {
+  Registry().push_back(this);
+  ++g_registryStamp;
+}
 Drawable::~Drawable() {
+  ++g_registryStamp;
   // Swap-remove: a scene of thousands of sprites goes away in linear time.
   auto& r = Registry();
   if (slot_ < r.size() && r[slot_] == this) {
@@ -38,6 +43,7 @@ Drawable::~Drawable() {
   }
 }
 const std::vector<Drawable*>& Drawable::All() { return Registry(); }
+std::uint64_t Drawable::registryStamp() { return g_registryStamp; }
 
 const std::vector<std::string>& SortingLayerNames() {
   static const std::vector<std::string> fallback{"Default"};

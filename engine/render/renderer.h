@@ -44,6 +44,8 @@ class Drawable {
   std::uint64_t drawSequence() const { return seq_; }
   // Every drawable that exists, in no particular order (passes sort them).
   static const std::vector<Drawable*>& All();
+  // Grows whenever a drawable is made or goes.
+  static std::uint64_t registryStamp();
 
  private:
   std::uint64_t seq_;

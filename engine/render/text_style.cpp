@@ -197,6 +197,7 @@ SDL_Texture* Upload(SDL_Surface* s) {
   if (t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    render_device::TouchContent();
   }
   return t;
 }

@@ -17,7 +17,10 @@ namespace render_device {
 namespace {
 SDL_Renderer* g_renderer = nullptr;
 std::uint64_t g_generation = 1;
+std::uint64_t g_content = 1;
 }  // namespace
+std::uint64_t ContentStamp() { return g_content; }
+void TouchContent() { ++g_content; }
 SDL_Renderer* Current() { return g_renderer; }
 std::uint64_t Generation() { return g_generation; }
 void Set(SDL_Renderer* r) {
@@ -85,6 +88,7 @@ void Texture::ReleaseGpu() {
 
 void Texture::SetFilterMode(FilterMode f) {
   filter_ = f;
+  render_device::TouchContent();
   const SDL_ScaleMode m = f == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
   if (generation_ == render_device::Generation()) {
     if (tex_) SDL_SetTextureScaleMode(tex_, m);
@@ -176,6 +180,7 @@ bool Texture::UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u
   if (!video_) return false;
   SDL_Texture* h = Handle();
   if (!h) return false;
+  render_device::TouchContent();
   return SDL_UpdateYUVTexture(h, nullptr, y, yPitch, u, uPitch, v, vPitch) == 0;
 }
 
@@ -195,6 +200,7 @@ SDL_Texture* Texture::MakeTexture(SDL_Surface* s) {
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, filter_ == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  render_device::TouchContent();
   return t;
 }
 
@@ -214,6 +220,7 @@ SDL_Texture* Texture::Handle() {
     }
     SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex_, SDL_ScaleModeLinear);
+    render_device::TouchContent();
     return tex_;
   }
   if (!surface_) return nullptr;

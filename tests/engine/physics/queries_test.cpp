@@ -1,7 +1,10 @@
 // Point and ray queries: which colliders are found, and that moved transforms are seen at once.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/physics2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/testing/harness.h"
 #include "physics_test_util.h"
 
@@ -112,4 +115,45 @@ TEST(PhysicsQueries, RaycastFindsTheNearestAndRaycastAllFindsEveryCollider) {
   // A zero direction tests the origin alone.
   EXPECT_EQ(Physics2D::Raycast({6, 0}, {0, 0}).collider->sceneObject().name(), "Far");
   EXPECT_FALSE(Physics2D::Raycast({1, 0}, {0, 0}));
+}
+
+// After a move, a point query re-syncs only the colliders on the moved transforms and below them, and
+// still finds every collider where it now stands.
+TEST(PhysicsQueries, AMoveResyncsOnlyWhatMoved) {
+  engine::testing::Harness h;
+  std::vector<SceneObject*> still;
+  for (int i = 0; i < 200; ++i)
+    still.push_back(Box("Still" + std::to_string(i), {static_cast<float>(i % 20) * 2, static_cast<float>(i / 20) * 2}, {1, 1}));
+  SceneObject* parent = SceneObject::Create("Parent");
+  SceneObject* a = Box("A", {0, 0}, {1, 1});
+  SceneObject* b = Box("B", {1, 0}, {1, 1});
+  a->transform().SetParent(&parent->transform());
+  b->transform().SetParent(&parent->transform());
+  SceneObject* lone = Box("Lone", {-10, -10}, {1, 1});
+  h.Step();
+  ASSERT_EQ(Physics2D::OverlapPointAll({40, 40}).size(), 0u);
+  auto* world = physics_detail::World::Current();
+  ASSERT_NE(world, nullptr);
+
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    int visits;
+    Vec2 probe;
+    std::vector<std::string> found;
+  };
+  const Case cases[] = {
+      {"one collider", [&] { lone->transform().SetPosition({-20, -20, 0}); }, 1, {-20.2f, -20.2f}, {"Lone"}},
+      {"a parent carries its children", [&] { parent->transform().SetPosition({-5, 5, 0}); }, 2, {-3.8f, 5.2f}, {"B"}},
+      {"a child alone", [&] { a->transform().SetLocalPosition({0, 3, 0}); }, 1, {-5, 8}, {"A"}},
+      {"nothing", [] {}, 1, {-20.2f, -20.2f}, {"Lone"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.move();
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll(c.probe)), c.found);
+    EXPECT_EQ(world->lastSyncVisits(), c.visits);
+    // The colliders that stood still are found where they stand.
+    EXPECT_EQ(Names(Physics2D::OverlapPointAll({38, 18})), std::vector<std::string>{"Still199"});
+  }
 }
