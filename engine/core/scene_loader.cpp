@@ -311,11 +311,15 @@ class TreeCloner final : public CloneContext {
   }
 
   void CopyFields() {
-    for (auto [src, dst] : pairs_)
+    // Plain names, not a structured binding: clang cannot capture those in the lambda below.
+    for (const auto& pair : pairs_) {
+      Component* src = pair.first;
+      Component* dst = pair.second;
       for (const ComponentType* t = &src->type(); t; t = t->Base()) {
         if (!t->self) continue;
         for (const auto& f : t->fields) Guarded([&] { f.clone(t->self(*src), t->self(*dst), *this); });
       }
+    }
   }
 
   std::vector<SceneObject*> created;
