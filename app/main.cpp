@@ -1,28 +1,67 @@
-// revista: starts the product from the first scene of its content folder.
-//
-//   revista [--content DIR] [--data-dir DIR] [--headless] [--frames N] [--screenshot FILE]
-//           [--scene NAME] [--check-content] [product arguments...]
+// revista: starts the product from the first scene of its content folder. `revista --help` lists the
+// options; the product's own arguments and everything after "--" go to the product.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/project.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/subsystem.h"
-#include "product/services_init.h"
+#include "product/startup/product_arguments.h"
+#include "product/startup/services_init.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: revista [--content DIR] [--data-dir DIR] [--headless] [--frames N] [--screenshot FILE]\n"
-               "               [--scene NAME] [--check-content] [arguments for the product...]\n";
-  return 2;
+struct Option {
+  const char* name;
+  const char* value;  // null: a flag
+  const char* help;
+};
+
+const Option kOptions[] = {
+    {"--content", "DIR", "the content folder to run (default: the product's content)"},
+    {"--overlay", "DIR", "a folder laid over the content, searched after it (generated media); may repeat"},
+    {"--data-dir", "DIR", "where settings, saves and the log go (default: the per-user data folder)"},
+    {"--headless", nullptr, "no window: fixed frame steps (the default without a display)"},
+    {"--frames", "N", "stop after N frames (headless default: 480, far enough to reach the main menu)"},
+    {"--screenshot", "FILE", "write a PNG of the last frame (headless default: revista-headless.png)"},
+    {"--scene", "NAME", "start in this scene instead of the first one"},
+    {"--check-content", nullptr, "check every scene and template of the content, list the problems, and exit"},
+    {"--help", nullptr, "show this help and exit (also -h)"},
+};
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: revista [options] [product arguments...] [-- arguments passed as they are...]\n";
+}
+
+void PrintHelp(std::ostream& out) {
+  PrintUsage(out);
+  out << "options:\n";
+  for (const Option& o : kOptions) {
+    std::string left = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+    out << "  " << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << o.help << "\n";
+  }
+  out << "product arguments:\n";
+  for (const ProductArgument& a : ProductArguments())
+    out << "  " << a.name << std::string(a.name.size() < 22 ? 22 - a.name.size() : 1, ' ') << a.help << "\n";
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::cerr << "revista: " << message << "\n";
+  PrintUsage(std::cerr);
+  std::cerr << "(revista --help lists the options)\n";
+  std::exit(2);
 }
 
 bool HasDisplay() {
@@ -31,12 +70,44 @@ bool HasDisplay() {
   return (x && *x) || (w && *w);
 }
 
+bool IsProductArgument(const std::string& a) {
+  for (const ProductArgument& p : ProductArguments())
+    if (p.name == a) return true;
+  return false;
+}
+
+// The build this program belongs to keeps the generated media in its content folder: <build>/content
+// beside <build>/app/revista.
+std::optional<fs::path> GeneratedBesideTheProgram() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const fs::path media = exe.parent_path().parent_path() / "content";
+  if (fs::is_regular_file(media / ".media-manifest.json")) return media;
+  return std::nullopt;
+}
+
+// A file can be written at the path (it is left as it was found).
+bool CanWrite(const fs::path& file) {
+  const bool existed = fs::exists(file);
+  bool ok = false;
+  {
+    std::ofstream probe(file, std::ios::app | std::ios::binary);
+    ok = static_cast<bool>(probe);
+  }
+  if (ok && !existed) {
+    std::error_code ec;
+    fs::remove(file, ec);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::EngineConfig config;
   config.contentRoot = REVISTA_DEFAULT_CONTENT;
-  if (fs::is_directory(REVISTA_DEFAULT_GENERATED)) config.overlayRoots.push_back(REVISTA_DEFAULT_GENERATED);
+  bool contentGiven = false;
   long frames = -1;
   bool headless = !HasDisplay();
   bool check = false;
@@ -46,33 +117,63 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << "revista: " << a << " needs a value\n";
-        std::exit(Usage());
-      }
+      if (i + 1 >= argc) Fail(a + " needs a value");
       return argv[++i];
     };
-    if (a == "--content") config.contentRoot = next();
-    else if (a == "--overlay") config.overlayRoots.push_back(next());
-    else if (a == "--data-dir") config.dataDir = next();
-    else if (a == "--headless") headless = true;
-    else if (a == "--frames") {
+    if (a == "--") {
+      for (++i; i < argc; ++i) config.args.push_back(argv[i]);
+      break;
+    }
+    if (a == "--content") {
+      config.contentRoot = next();
+      contentGiven = true;
+    } else if (a == "--overlay") {
+      config.overlayRoots.push_back(next());
+    } else if (a == "--data-dir") {
+      config.dataDir = next();
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--frames") {
       const std::string v = next();
       char* end = nullptr;
       frames = std::strtol(v.c_str(), &end, 10);
-      if (!end || *end || frames < 0) {
-        std::cerr << "revista: --frames needs a whole number, got " << v << "\n";
-        return Usage();
-      }
-    } else if (a == "--screenshot") screenshot = next();
-    else if (a == "--scene") scene = next();
-    else if (a == "--check-content") check = true;
-    else if (a == "--help" || a == "-h") return Usage(), 0;
-    else config.args.push_back(a);
+      if (v.empty() || !end || *end || frames < 0) Fail("--frames needs a whole number, got \"" + v + "\"");
+    } else if (a == "--screenshot") {
+      screenshot = next();
+    } else if (a == "--scene") {
+      scene = next();
+    } else if (a == "--check-content") {
+      check = true;
+    } else if (a == "--help" || a == "-h") {
+      PrintHelp(std::cout);
+      return 0;
+    } else if (a.size() > 1 && a[0] == '-') {
+      Fail("unknown option " + a);
+    } else {
+      if (!IsProductArgument(a)) std::cerr << "revista: passing \"" << a << "\" to the product, which does not list it\n";
+      config.args.push_back(a);
+    }
   }
-  if (!fs::is_regular_file(config.contentRoot / "project.json")) {
+
+  const fs::path projectFile = config.contentRoot / "project.json";
+  if (!fs::is_regular_file(projectFile)) {
     std::cerr << "revista: no project.json in " << config.contentRoot << "\n";
     return 2;
+  }
+  {
+    std::string error;
+    if (!engine::ReadJsonFile(projectFile, error)) {
+      std::cerr << "revista: " << projectFile.string() << ": " << error << "\n";
+      return 1;
+    }
+  }
+  // Generated media: the folders given, or else those this build generated for the product's content
+  // (found from where the program is, not from a path fixed when it was built).
+  std::error_code sameEc;
+  const bool productContent = !contentGiven || fs::equivalent(config.contentRoot, REVISTA_DEFAULT_CONTENT, sameEc);
+  if (config.overlayRoots.empty() && productContent) {
+    if (auto media = GeneratedBesideTheProgram()) config.overlayRoots.push_back(*media);
+    else std::cerr << "revista: no generated media found (run `make content`, or give --overlay DIR)\n";
   }
 
   config.headless = headless || check;
@@ -80,6 +181,10 @@ int main(int argc, char** argv) {
   if (config.headless && frames < 0 && !check) {
     frames = 480;  // long enough to reach the main menu behind the logo film
     if (screenshot.empty()) screenshot = "revista-headless.png";
+  }
+  if (!screenshot.empty() && !check && !CanWrite(screenshot)) {
+    std::cerr << "revista: cannot write the screenshot to " << screenshot << "\n";
+    return 1;
   }
 
   engine::Engine engine(config);
@@ -90,18 +195,49 @@ int main(int argc, char** argv) {
                                    : "content check: " + std::to_string(problems.size()) + " problem(s)\n");
     return problems.empty() ? 0 : 1;
   }
+  if (!scene.empty() && !engine::SceneManager::SceneExists(scene)) {
+    std::cerr << "revista: no scene named \"" << scene << "\"; the scenes are:";
+    for (const std::string& s : engine::SceneManager::AllSceneNames()) std::cerr << " " << s;
+    std::cerr << "\n";
+    return 2;
+  }
 
   // Once the program's code is loaded, before the first scene.
   AndroidInit::DisableAnalytcs();
+  const std::string first = scene.empty() ? engine.project().firstScene : scene;
+  bool firstLoaded = false;
+  engine::SceneManager::sceneLoaded().Add([&](const std::string& name) { firstLoaded = firstLoaded || name == first; });
   engine.Boot(scene.empty());
   if (!scene.empty()) engine::SceneManager::LoadScene(scene);
-  engine.Run(frames);
-  if (!screenshot.empty()) {
+  // The first scene is in place once the first frame has ended (at once for the project's first scene).
+  int code = 0;
+  long ran = 0;
+  if (!firstLoaded && frames != 0) {
+    engine.Run(1);
+    ran = 1;
+  }
+  if (!firstLoaded) {
+    std::cerr << "revista: the scene \"" << first << "\" could not be loaded (the log says why)\n";
+    code = 1;
+  } else {
+    engine.Run(frames < 0 ? -1 : frames - ran);
+  }
+  if (code == 0 && !screenshot.empty()) {
     bool written = false;
-    for (engine::Subsystem* s : engine.subsystems()) written = written || s->Screenshot(screenshot);
-    if (written) std::cout << "screenshot: " << screenshot << "\n";
-    else std::cout << "screenshot: nothing draws yet, none written\n";
+    bool drawing = false;
+    for (engine::Subsystem* s : engine.subsystems()) {
+      drawing = drawing || std::string(s->name()) == "render";
+      written = written || s->Screenshot(screenshot);
+    }
+    if (written) {
+      std::cout << "screenshot: " << screenshot << "\n";
+    } else if (drawing) {
+      std::cerr << "revista: cannot write the screenshot to " << screenshot << "\n";
+      code = 1;
+    } else {
+      std::cout << "screenshot: nothing draws yet, none written\n";
+    }
   }
   engine.Shutdown();
-  return 0;
+  return code;
 }

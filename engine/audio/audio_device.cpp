@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/io/stderr_capture.h"
 
 namespace engine {
 
@@ -32,6 +33,9 @@ void VirtualAudioDevice::StopCapture() { capturing_ = false; }
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer> mixer, std::string* error) {
   std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice());
   d->mixer_ = std::move(mixer);
+  // The back-end's own complaints while it looks for a card stay off the console; a missing device is
+  // reported once, by the caller.
+  StderrCapture quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = SDL_GetError();

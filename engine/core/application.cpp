@@ -25,6 +25,7 @@ struct AppState {
   int quality = -1;
   OnlineServices::State services = OnlineServices::State::Uninitialized;
   std::int64_t servicesFrame = 0;
+  std::string servicesFailure;
   bool analytics = true;
   std::mutex metadataLock;
   std::map<std::string, std::string> metadata;
@@ -42,6 +43,7 @@ const bool kRegistered = [] {
     a.runInBackground = a.keepScreenOn = false;
     a.quality = -1;
     a.services = OnlineServices::State::Uninitialized;
+    a.servicesFailure.clear();
     a.analytics = true;
     std::lock_guard g(a.metadataLock);
     a.metadata.clear();
@@ -136,9 +138,11 @@ void QualitySettings::SetQualityLevel(int index) {
 
 void OnlineServices::InitializeAsync() {
   if (A().services != State::Uninitialized) return;
+  if (!A().servicesFailure.empty()) throw InvalidOperationException(A().servicesFailure);
   A().services = State::Initializing;
   A().servicesFrame = Time::frameCount();
 }
+void OnlineServices::SetStartFailure(std::string message) { A().servicesFailure = std::move(message); }
 OnlineServices::State OnlineServices::state() {
   if (A().services == State::Initializing && Time::frameCount() > A().servicesFrame) A().services = State::Initialized;
   return A().services;

@@ -62,8 +62,12 @@ class QualitySettings {
 class OnlineServices {
  public:
   enum class State { Uninitialized, Initializing, Initialized };
+  // Throws when the core cannot start (see SetStartFailure).
   static void InitializeAsync();
   static State state();
+  // Makes every start fail with this message until cleared (empty) or the engine is reset: a core that
+  // cannot come up, as on a device without its services.
+  static void SetStartFailure(std::string message);
 };
 
 class Analytics {

@@ -1,10 +1,11 @@
+// The engine: the frame loop, the object store and the lifecycle of objects and components.
 #include "engine/core/engine.h"
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
-#include <future>
 #include <thread>
+
+#include "engine/core/engine_internal.h"
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -13,257 +14,72 @@
 #include "engine/core/registry.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene_loader.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 
 namespace engine {
+
+using detail::DelayedDestroy;
+
+namespace {
+Engine* g_engine = nullptr;
+}  // namespace
 
 std::vector<SubsystemFactory>& SubsystemFactories() {
   static std::vector<SubsystemFactory> factories;
   return factories;
 }
 
-namespace {
-Engine* g_engine = nullptr;
-
-struct RoutineState {
-  std::uint64_t id = 0;
-  Ref<Component> owner;
-  const Component* ownerRaw = nullptr;
-  std::vector<std::shared_ptr<Routine>> stack;
-  WaitInstruction wait;
-  std::int64_t setFrame = 0;
-  Engine::Phase setPhase = Engine::Phase::Idle;
-  double resumeAt = 0;
-  bool stopped = false;
-};
-
-struct DelayedCall {
-  std::uint64_t id = 0;
-  Ref<Component> owner;
-  const Component* ownerRaw = nullptr;
-  std::function<void()> fn;
-  double due = 0;
-  double interval = -1;
-  std::int64_t setFrame = 0;
-  bool cancelled = false;
-};
-
-struct DelayedDestroy {
-  Ref<SceneObject> object;
-  Ref<Component> component;
-  double due = 0;
-};
-
-struct PendingLoad {
-  std::string name;
-  std::shared_ptr<SceneLoadOperation> op;
-  bool async = false;
-  std::future<std::pair<Json, std::vector<ContentProblem>>> parsed;
-};
-
-}  // namespace
-
-struct SceneSwitcher {
-  static void Finish(SceneLoadOperation& op, bool failed) {
-    op.failed_ = failed;
-    op.done_ = true;
-  }
-};
-
-struct Engine::Impl {
-  EngineConfig config;
-  Project project;
-  std::vector<std::unique_ptr<Subsystem>> subsystems;
-  bool booted = false;
-  bool shutDown = false;
-  bool quit = false;
-  bool quitRaised = false;
-  Phase phase = Phase::Idle;
-
-  std::vector<std::unique_ptr<SceneObject>> objects;
-  std::vector<std::unique_ptr<SceneObject>> deadObjects;
-  std::vector<std::unique_ptr<Component>> deadComponents;
-  std::vector<std::unique_ptr<Scene>> deadScenes;
-  // Every component in update order: execution order, then creation order.
-  std::vector<Component*> components;
-  std::uint64_t nextSeq = 0;
-  std::vector<Ref<Component>> startQueue;
-  std::vector<Ref<SceneObject>> destroyObjects;
-  std::vector<Ref<Component>> destroyComponents;
-  std::vector<DelayedDestroy> delayedDestroys;
-
-  std::vector<std::unique_ptr<RoutineState>> routines;
-  std::uint64_t nextRoutineId = 0;
-  std::vector<DelayedCall> invokes;
-  std::uint64_t nextInvokeId = 0;
-
-  std::unique_ptr<Scene> persistent = std::make_unique<Scene>("DontDestroyOnLoad", true);
-  std::unique_ptr<Scene> active = std::make_unique<Scene>("");
-  std::deque<PendingLoad> pendingLoads;
-  Event<const std::string&> sceneLoaded;
-
-  template <class F>
-  void ForEachRunning(F&& fn) {
-    const std::vector<Component*> snapshot = components;
-    for (Component* c : snapshot) {
-      if (!c || !c->alive() || !c->started_ || !c->enabled_) continue;
-      if (!c->sceneObject().activeInHierarchy()) continue;
-      Guarded([&] { fn(*c); });
+void Engine::Impl::RunStarts() {
+  while (!startQueue.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(startQueue);
+    std::sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+      Component* x = a.get();
+      Component* y = b.get();
+      if (!x || !y) return x != nullptr && y == nullptr;
+      if (x->type().executionOrder != y->type().executionOrder) return x->type().executionOrder < y->type().executionOrder;
+      return x->seq_ < y->seq_;
+    });
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->enabled_ || !c->sceneObject().activeInHierarchy()) continue;
+      c->started_ = true;
+      Guarded([&] { c->Start(); });
     }
   }
+}
 
-  void RunStarts() {
-    while (!startQueue.empty()) {
-      std::vector<Ref<Component>> batch;
-      batch.swap(startQueue);
-      std::sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-        Component* x = a.get();
-        Component* y = b.get();
-        if (!x || !y) return x != nullptr && y == nullptr;
-        if (x->type().executionOrder != y->type().executionOrder) return x->type().executionOrder < y->type().executionOrder;
-        return x->seq_ < y->seq_;
-      });
-      for (auto& r : batch) {
-        Component* c = r.get();
-        if (!c) continue;
-        c->startQueued_ = false;
-        if (c->started_ || !c->enabled_ || !c->sceneObject().activeInHierarchy()) continue;
-        c->started_ = true;
-        Guarded([&] { c->Start(); });
-      }
-    }
+void Engine::Impl::FlushDestroys(Engine& e) {
+  const double now = Time::timeAsDouble();
+  for (auto& d : delayedDestroys) {
+    if (now < d.due) continue;
+    if (SceneObject* o = d.object.get()) destroyObjects.emplace_back(o);
+    if (Component* c = d.component.get()) destroyComponents.emplace_back(c);
+    d.object.reset();
+    d.component.reset();
   }
-
-  bool Ready(const RoutineState& s, Phase now) const {
-    const std::int64_t frame = Time::frameCount();
-    if (std::holds_alternative<wait::EndOfFrame>(s.wait)) {
-      return now == Phase::EndOfFrame && (frame > s.setFrame || s.setPhase != Phase::EndOfFrame);
-    }
-    if (now != Phase::Routines || frame <= s.setFrame) return false;
-    return std::visit(
-        [&](const auto& w) -> bool {
-          using W = std::decay_t<decltype(w)>;
-          if constexpr (std::is_same_v<W, wait::Seconds>) return Time::timeAsDouble() >= s.resumeAt;
-          else if constexpr (std::is_same_v<W, wait::RealSeconds>) return Time::unscaledTimeAsDouble() >= s.resumeAt;
-          else if constexpr (std::is_same_v<W, wait::Until>) return !w.condition || w.condition();
-          else if constexpr (std::is_same_v<W, wait::While>) return !w.condition || !w.condition();
-          else if constexpr (std::is_same_v<W, std::shared_ptr<AsyncOperation>>) return !w || w->isDone();
-          else return true;
-        },
-        s.wait);
+  std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.object && !d.component; });
+  while (!destroyObjects.empty() || !destroyComponents.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(destroyComponents);
+    for (auto& r : comps)
+      if (Component* c = r.get()) e.DestroyNow(*c);
+    std::vector<Ref<SceneObject>> objs;
+    objs.swap(destroyObjects);
+    for (auto& r : objs)
+      if (SceneObject* o = r.get()) e.DestroyNow(*o);
   }
+}
 
-  // Steps the routine (and the nested ones it waits for) until it waits for something or ends.
-  void Advance(RoutineState& s) {
-    while (!s.stopped) {
-      std::shared_ptr<Routine> top = s.stack.back();
-      bool more = false;
-      try {
-        more = top->Step();
-      } catch (...) {
-        Log::CurrentException();
-        s.stopped = true;
-        return;
-      }
-      if (s.stopped) return;
-      if (!s.owner) {
-        s.stopped = true;
-        return;
-      }
-      if (!more) {
-        s.stack.pop_back();
-        if (s.stack.empty()) {
-          s.stopped = true;
-          return;
-        }
-        continue;  // the waiting parent goes on at once
-      }
-      WaitInstruction w = top->TakeWait();
-      if (auto* nested = std::get_if<std::shared_ptr<Routine>>(&w)) {
-        if (*nested && (*nested)->valid()) s.stack.push_back(*nested);
-        continue;
-      }
-      s.wait = std::move(w);
-      s.setFrame = Time::frameCount();
-      s.setPhase = phase;
-      if (auto* sec = std::get_if<wait::Seconds>(&s.wait)) s.resumeAt = Time::timeAsDouble() + sec->seconds;
-      if (auto* rsec = std::get_if<wait::RealSeconds>(&s.wait)) s.resumeAt = Time::unscaledTimeAsDouble() + rsec->seconds;
-      return;
-    }
-  }
-
-  void ResumeRoutines(Phase now) {
-    const size_t count = routines.size();
-    for (size_t i = 0; i < count; ++i) {
-      RoutineState& s = *routines[i];
-      if (s.stopped) continue;
-      if (!s.owner) {
-        s.stopped = true;
-        continue;
-      }
-      bool ready = false;
-      try {
-        ready = Ready(s, now);
-      } catch (...) {
-        Log::CurrentException();
-        s.stopped = true;
-      }
-      if (ready) Advance(s);
-    }
-    std::erase_if(routines, [](const std::unique_ptr<RoutineState>& s) { return s->stopped; });
-  }
-
-  void RunInvokes() {
-    const size_t count = invokes.size();
-    const double now = Time::timeAsDouble();
-    for (size_t i = 0; i < count; ++i) {
-      if (invokes[i].cancelled || !invokes[i].owner) {
-        invokes[i].cancelled = true;
-        continue;
-      }
-      if (Time::frameCount() <= invokes[i].setFrame || now < invokes[i].due) continue;
-      std::function<void()> fn = invokes[i].fn;  // the call may add invokes (and move this vector)
-      if (invokes[i].interval > 0) invokes[i].due += invokes[i].interval;
-      else invokes[i].cancelled = true;
-      Guarded(fn);
-    }
-    std::erase_if(invokes, [](const DelayedCall& d) { return d.cancelled; });
-  }
-
-  void FlushDestroys(Engine& e) {
-    const double now = Time::timeAsDouble();
-    for (auto& d : delayedDestroys) {
-      if (now < d.due) continue;
-      if (SceneObject* o = d.object.get()) destroyObjects.emplace_back(o);
-      if (Component* c = d.component.get()) destroyComponents.emplace_back(c);
-      d.object.reset();
-      d.component.reset();
-    }
-    std::erase_if(delayedDestroys, [](const DelayedDestroy& d) { return !d.object && !d.component; });
-    while (!destroyObjects.empty() || !destroyComponents.empty()) {
-      std::vector<Ref<Component>> comps;
-      comps.swap(destroyComponents);
-      for (auto& r : comps)
-        if (Component* c = r.get()) e.DestroyNow(*c);
-      std::vector<Ref<SceneObject>> objs;
-      objs.swap(destroyObjects);
-      for (auto& r : objs)
-        if (SceneObject* o = r.get()) e.DestroyNow(*o);
-    }
-  }
-
-  void ProcessLoads(Engine& e);
-
-  // Frees what was destroyed; only between frames, when no callback can still be running on it.
-  void FreeDead() {
-    std::erase_if(components, [](Component* c) { return !c->alive(); });
-    deadComponents.clear();
-    deadObjects.clear();
-    deadScenes.clear();
-  }
-};
+void Engine::Impl::FreeDead() {
+  std::erase_if(components, [](Component* c) { return !c->alive(); });
+  deadComponents.clear();
+  deadObjects.clear();
+  deadScenes.clear();
+}
 
 Engine::Engine(EngineConfig config) : impl_(std::make_unique<Impl>()) {
   if (g_engine) throw InvalidOperationException("Only one engine can run at a time");
@@ -322,52 +138,6 @@ void Engine::Boot(bool loadFirstScene) {
     impl_->phase = Phase::Switch;
     impl_->ProcessLoads(*this);
     impl_->phase = Phase::Idle;
-  }
-}
-
-namespace {
-
-void SwitchScene(Engine& e, Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<ContentProblem> problems) {
-  if (doc.is_null()) {
-    for (const auto& pr : problems) Log::Error(pr.ToString());
-    Log::Error("Scene '" + p.name + "' couldn't be loaded.");
-    SceneSwitcher::Finish(*p.op, true);
-    return;
-  }
-  // The old scene goes first: its OnDestroy hooks run before anything of the new scene exists.
-  Scene* old = impl.active.get();
-  std::vector<Transform*> roots = old->roots();
-  for (Transform* t : roots)
-    if (t->sceneObject().alive()) e.DestroyNow(t->sceneObject());
-  for (auto& s : impl.subsystems) Guarded([&] { s->SceneUnloaded(); });
-  Resources::UnloadUnused();
-  impl.deadScenes.push_back(std::move(impl.active));
-  impl.active = std::make_unique<Scene>(p.name);
-
-  SceneLoader::Options options;
-  options.scene = impl.active.get();
-  SceneLoader::Build(doc.contains("objects") ? doc["objects"] : Json::array(), "scenes/" + p.name + ".json", options,
-                     problems);
-  for (const auto& pr : problems) Log::Error(pr.ToString());
-  SceneSwitcher::Finish(*p.op, false);
-  impl.sceneLoaded.Raise(p.name);
-}
-
-}  // namespace
-
-void Engine::Impl::ProcessLoads(Engine& e) {
-  while (!pendingLoads.empty()) {
-    PendingLoad& p = pendingLoads.front();
-    // With fixed frames (tests, headless runs) a background read is waited for, so that a load
-    // always completes at the end of the frame that asked for it.
-    if (p.async && !config.fixedFrames && p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
-    PendingLoad load = std::move(p);
-    pendingLoads.pop_front();
-    std::pair<Json, std::vector<ContentProblem>> parsed;
-    if (load.async) parsed = load.parsed.get();
-    else parsed.first = SceneLoader::ReadSceneFile(load.name, parsed.second);
-    SwitchScene(e, *this, load, std::move(parsed.first), std::move(parsed.second));
-    FlushDestroys(e);
   }
 }
 
@@ -521,9 +291,15 @@ void Engine::Registered(Component& c) {
 
 void Engine::Activate(SceneObject& o) {
   if (!o.alive() || !o.activeInHierarchy() || o.destroying_) return;
-  for (size_t i = 0; i < o.components_.size() && o.alive(); ++i) {
-    Component* c = o.components_[i].get();
-    Ref<Component> ref(c);
+  // The components as they are now: one that destroys itself in its Awake or OnEnable leaves the list,
+  // and the one after it must still be reached. Components added meanwhile wake up as they are added.
+  std::vector<Ref<Component>> current;
+  current.reserve(o.components_.size());
+  for (const auto& c : o.components_) current.emplace_back(c.get());
+  for (const Ref<Component>& ref : current) {
+    if (!o.alive()) return;
+    Component* c = ref.get();
+    if (!c) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
       Guarded([&] { c->Awake(); });
@@ -678,109 +454,5 @@ void Engine::MakePersistent(SceneObject& o) {
   impl_->persistent->mutableRoots().push_back(&root.transform_);
 }
 
-RoutineHandle Engine::StartRoutine(Component& owner, Routine r) {
-  if (!r.valid()) return {};
-  if (!owner.alive() || !owner.sceneObject().activeInHierarchy()) {
-    Log::Warning("Coroutine couldn't be started because the the game object '" + owner.name() + "' is inactive!");
-    return {};
-  }
-  auto state = std::make_unique<RoutineState>();
-  state->id = ++impl_->nextRoutineId;
-  state->owner = Ref<Component>(&owner);
-  state->ownerRaw = &owner;
-  state->stack.push_back(std::make_shared<Routine>(std::move(r)));
-  RoutineState* raw = state.get();
-  impl_->routines.push_back(std::move(state));
-  impl_->Advance(*raw);
-  return raw->stopped ? RoutineHandle{} : RoutineHandle{raw->id};
-}
-
-void Engine::StopRoutine(RoutineHandle h) {
-  if (!h) return;
-  for (auto& s : impl_->routines)
-    if (s->id == h.id) s->stopped = true;
-}
-
-void Engine::StopAllRoutines(const Component& owner) {
-  for (auto& s : impl_->routines)
-    if (s->ownerRaw == &owner) s->stopped = true;
-}
-
-void Engine::Invoke(Component& owner, std::function<void()> fn, float delay, float interval) {
-  DelayedCall d;
-  d.id = ++impl_->nextInvokeId;
-  d.owner = Ref<Component>(&owner);
-  d.ownerRaw = &owner;
-  d.fn = std::move(fn);
-  d.due = Time::timeAsDouble() + std::max(0.0f, delay);
-  d.interval = interval;
-  d.setFrame = Time::frameCount();
-  impl_->invokes.push_back(std::move(d));
-}
-
-void Engine::CancelInvoke(const Component& owner) {
-  for (auto& d : impl_->invokes)
-    if (d.ownerRaw == &owner) d.cancelled = true;
-}
-
-bool Engine::IsInvoking(const Component& owner) const {
-  for (const auto& d : impl_->invokes)
-    if (d.ownerRaw == &owner && !d.cancelled) return true;
-  return false;
-}
-
-// ---- SceneManager ----
-
-void SceneManager::LoadScene(const std::string& name) {
-  Engine& e = Engine::Get();
-  PendingLoad p;
-  p.name = name;
-  p.op = std::make_shared<SceneLoadOperation>(name);
-  e.impl().pendingLoads.push_back(std::move(p));
-}
-
-std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-  Engine& e = Engine::Get();
-  PendingLoad p;
-  p.name = name;
-  p.async = true;
-  p.op = std::make_shared<SceneLoadOperation>(name);
-  p.parsed = std::async(std::launch::async, [name] {
-    std::vector<ContentProblem> problems;
-    Json doc = SceneLoader::ReadSceneFile(name, problems);
-    return std::make_pair(std::move(doc), std::move(problems));
-  });
-  auto op = p.op;
-  e.impl().pendingLoads.push_back(std::move(p));
-  return op;
-}
-
-Scene* SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
-std::string SceneManager::activeSceneName() {
-  Engine* e = Engine::Instance();
-  return e ? e->activeScene()->name() : std::string();
-}
-
-bool SceneManager::SceneExists(const std::string& name) {
-  for (const auto& root : Paths::contentRoots()) {
-    auto file = Paths::SafeJoin(root / "scenes", name + ".json");
-    if (file && std::filesystem::is_regular_file(*file)) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> SceneManager::AllSceneNames() {
-  std::vector<std::string> names;
-  for (const auto& root : Paths::contentRoots()) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(root / "scenes", ec))
-      if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
-
-Event<const std::string&>& SceneManager::sceneLoaded() { return Engine::Get().impl().sceneLoaded; }
 
 }  // namespace engine

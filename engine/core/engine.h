@@ -33,6 +33,9 @@ class Component;
 class Scene;
 class SceneObject;
 class Transform;
+namespace detail {
+struct EngineAccess;
+}
 
 struct EngineConfig {
   // The content folder (project.json, scenes/, prefabs/, resources/, assets/).
@@ -95,7 +98,12 @@ class Engine {
   template <class T>
   T* FindFirst() const;
 
-  // ---- used by the object model, the scene loader and the scheduler ----
+  struct Impl;
+
+ private:
+  // Used only by the object model, the scene loader, the scheduler and the scene manager, through
+  // detail::EngineAccess (engine/core/engine_internal.h).
+  friend struct detail::EngineAccess;
   SceneObject* NewObject(std::string name, Scene* scene, Transform* parent, bool building);
   void Registered(Component& c);
   void Activate(SceneObject& root);
@@ -115,10 +123,6 @@ class Engine {
   void CancelInvoke(const Component& owner);
   bool IsInvoking(const Component& owner) const;
 
-  struct Impl;
-  Impl& impl() const { return *impl_; }
-
- private:
   std::unique_ptr<Impl> impl_;
 };
 

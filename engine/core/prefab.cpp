@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
@@ -10,13 +11,14 @@
 namespace engine {
 
 std::shared_ptr<Prefab> AssetTraits<Prefab>::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return nullptr;
-  Json doc = Json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Error("Template file is not valid JSON: " + file.string());
+  if (!std::filesystem::is_regular_file(file)) return nullptr;
+  std::string error;
+  std::optional<Json> parsed = ReadJsonFile(file, error);
+  if (!parsed || !parsed->is_object()) {
+    Log::Error("Template file is not valid JSON: " + file.string() + (parsed ? "" : " (" + error + ")"));
     return nullptr;
   }
+  Json doc = std::move(*parsed);
   auto p = std::make_shared<Prefab>();
   if (doc.contains("objects") && doc["objects"].is_array() && doc["objects"].size() == 1) p->root = doc["objects"][0];
   else if (doc.contains("root")) p->root = doc["root"];

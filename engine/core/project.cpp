@@ -1,7 +1,9 @@
 #include "engine/core/project.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
+
+#include "engine/core/json_file.h"
 
 namespace engine {
 
@@ -15,12 +17,13 @@ Project Project::Load(const std::filesystem::path& file, std::vector<std::string
   auto problem = [&](const std::string& m) {
     if (problems) problems->push_back(file.string() + ": " + m);
   };
-  std::ifstream in(file);
-  if (!in) {
-    problem("cannot be read");
+  std::string error;
+  const std::optional<Json> parsed = ReadJsonFile(file, error);
+  if (!parsed) {
+    problem(error);
     return p;
   }
-  Json j = Json::parse(in, nullptr, false);
+  const Json& j = *parsed;
   if (!j.is_object()) {
     problem("is not a JSON object");
     return p;

@@ -3,7 +3,8 @@
 #include <fstream>
 #include <unordered_map>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/prefab.h"
@@ -172,7 +173,7 @@ class Builder {
       for (const char* k : known) ok = ok || key == k;
       if (!ok) ctx_.Problem("unknown key \"" + key + "\"");
     }
-    SceneObject* obj = Engine::Get().NewObject(j.value("name", std::string("Object")), opts_.scene, parent, true);
+    SceneObject* obj = detail::EngineAccess::NewObject(j.value("name", std::string("Object")), opts_.scene, parent, true);
     created.push_back(obj);
     if (parent == opts_.parent) ctx_.roots.push_back(obj);
     const std::string path = obj->path();
@@ -285,7 +286,7 @@ class TreeCloner final : public CloneContext {
   }
 
   SceneObject* Copy(SceneObject& src, Scene* scene, Transform* parent) {
-    SceneObject* dst = Engine::Get().NewObject(src.name(), scene, parent, true);
+    SceneObject* dst = detail::EngineAccess::NewObject(src.name(), scene, parent, true);
     created.push_back(dst);
     objects_[&src] = dst;
     dst->SetTag(src.tag());
@@ -347,13 +348,13 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
     for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
   for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);
   if (options.checkOnly) {
-    for (SceneObject* r : roots) Engine::Get().DestroyNow(*r);
+    for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
     return {};
   }
   if (options.beforeActivate)
     for (SceneObject* r : roots) Guarded([&] { options.beforeActivate(*r); });
   if (options.activate)
-    for (SceneObject* r : roots) Engine::Get().Activate(*r);
+    for (SceneObject* r : roots) detail::EngineAccess::Activate(*r);
   return roots;
 }
 
@@ -365,7 +366,7 @@ SceneObject* SceneLoader::Clone(SceneObject& original, Scene* scene, Transform* 
   cloner.CopyFields();
   for (SceneObject* o : cloner.created) ObjectAccess::SetBuilding(*o, false);
   if (beforeActivate) Guarded([&] { beforeActivate(*root); });
-  Engine::Get().Activate(*root);
+  detail::EngineAccess::Activate(*root);
   return root;
 }
 
@@ -373,13 +374,17 @@ Json SceneLoader::ReadSceneFile(const std::string& sceneName, std::vector<Conten
   for (const auto& root : Paths::contentRoots()) {
     auto file = Paths::SafeJoin(root / "scenes", sceneName + ".json");
     if (!file || !std::filesystem::is_regular_file(*file)) continue;
-    std::ifstream in(*file);
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string error;
+    std::optional<Json> doc = ReadJsonFile(*file, error);
+    if (!doc) {
+      problems.push_back({"scenes/" + sceneName + ".json", "", "", "", error});
+      return nullptr;
+    }
+    if (!doc->is_object()) {
       problems.push_back({"scenes/" + sceneName + ".json", "", "", "", "is not a valid scene file (JSON object expected)"});
       return nullptr;
     }
-    return doc;
+    return std::move(*doc);
   }
   problems.push_back({"scenes/" + sceneName + ".json", "", "", "", "no scene of this name"});
   return nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
@@ -13,7 +13,7 @@ SceneObject::SceneObject(std::string name, Scene* scene) : name_(std::move(name)
 SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::Create(std::string name) {
-  return Engine::Get().NewObject(std::move(name), nullptr, nullptr, false);
+  return detail::EngineAccess::NewObject(std::move(name), nullptr, nullptr, false);
 }
 
 std::string SceneObject::path() const {
@@ -34,8 +34,8 @@ void SceneObject::SetActive(bool on) {
   activeSelf_ = on;
   const bool after = activeInHierarchy();
   if (building_ || before == after) return;
-  if (after) Engine::Get().Activate(*this);
-  else Engine::Get().Deactivate(*this);
+  if (after) detail::EngineAccess::Activate(*this);
+  else detail::EngineAccess::Deactivate(*this);
 }
 
 Component* SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
@@ -47,14 +47,13 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType
   raw->owner_ = this;
   raw->type_ = &type;
   components_.push_back(std::move(c));
-  Engine& engine = Engine::Get();
-  engine.Registered(*raw);
+  detail::EngineAccess::Registered(*raw);
   if (building_ || !activeInHierarchy()) return raw;
   Ref<Component> ref(raw);
   raw->awoken_ = true;
   Guarded([&] { raw->Awake(); });
   if (!ref) return nullptr;
-  if (raw->enabled_ && activeInHierarchy() && !raw->enableCalled_) engine.EnableComponent(*raw);
+  if (raw->enabled_ && activeInHierarchy() && !raw->enableCalled_) detail::EngineAccess::EnableComponent(*raw);
   return ref.get();
 }
 
@@ -122,24 +121,24 @@ void SceneObject::Reparent(Transform* parent, bool worldPositionStays) {
   }
   const bool isActive = activeInHierarchy();
   if (building_ || wasActive == isActive) return;
-  if (isActive) Engine::Get().Activate(*this);
-  else Engine::Get().Deactivate(*this);
+  if (isActive) detail::EngineAccess::Activate(*this);
+  else detail::EngineAccess::Deactivate(*this);
 }
 
 void Destroy(SceneObject* obj, float delay) {
-  if (obj && obj->alive()) Engine::Get().MarkDestroy(*obj, delay);
+  if (obj && obj->alive()) detail::EngineAccess::MarkDestroy(*obj, delay);
 }
 void Destroy(Component* c, float delay) {
-  if (c && c->alive()) Engine::Get().MarkDestroy(*c, delay);
+  if (c && c->alive()) detail::EngineAccess::MarkDestroy(*c, delay);
 }
 void DestroyImmediate(SceneObject* obj) {
-  if (obj && obj->alive()) Engine::Get().DestroyNow(*obj);
+  if (obj && obj->alive()) detail::EngineAccess::DestroyNow(*obj);
 }
 void DestroyImmediate(Component* c) {
-  if (c && c->alive()) Engine::Get().DestroyNow(*c);
+  if (c && c->alive()) detail::EngineAccess::DestroyNow(*c);
 }
 void DontDestroyOnLoad(SceneObject* obj) {
-  if (obj && obj->alive()) Engine::Get().MakePersistent(*obj);
+  if (obj && obj->alive()) detail::EngineAccess::MakePersistent(*obj);
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/misc.h"
+#include "engine/ui/canvas_group.h"
 
 namespace engine::ui {
 

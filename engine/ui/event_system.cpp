@@ -10,7 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/misc.h"
+#include "engine/ui/canvas_group.h"
 
 namespace engine::ui {
 namespace {

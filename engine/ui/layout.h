@@ -2,7 +2,9 @@
 // Automatic layout: vertical and horizontal layout groups place their children in a column or a row,
 // a layout element states a child's min / preferred / flexible sizes, and a content size fitter sizes
 // its own rectangle to what its contents prefer. Canvases run the layout before input and drawing.
+#include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/core/transform.h"
 #include "engine/render/text_style.h"
 
 namespace engine::ui {
@@ -69,6 +71,20 @@ struct LayoutSizes {
 };
 // What an element asks of a layout group; `width` is the width it will get (for wrapped text), < 0 unknown.
 LayoutSizes MeasureElement(SceneObject& o, float width);
+
+class Canvas;
+
+namespace detail {
+// The component of type T on o when it is enabled and alive.
+template <class T>
+T* Enabled(SceneObject& o) {
+  T* c = o.GetComponent<T>();
+  return c && c->enabled() && c->alive() ? c : nullptr;
+}
+// Places o's subtree: each rectangle from its anchors inside its parent's, then fitters, safe areas,
+// layout groups and scroll clamping. At the root, the canvas's own rectangle.
+void LayoutTree(SceneObject& o, Rect parentRect, const Affine2D& parentToCanvas, Canvas* canvas, bool isRoot);
+}  // namespace detail
 
 }  // namespace engine::ui
 

@@ -1,10 +1,6 @@
 #include "framework/data/crypto.h"
 
-#include <mutex>
-#include <optional>
-
 #include "engine/core/exceptions.h"
-#include "engine/core/singletons.h"
 #include "engine/io/base64.h"
 #include "engine/io/crypto.h"
 #include "engine/io/text_encoding.h"
@@ -13,17 +9,6 @@ namespace KivUtils::Data {
 namespace {
 
 constexpr const char* kBadKey = "The document key must be exactly 8 ASCII characters.";
-
-std::mutex g_keyLock;
-std::optional<DocumentKey> g_productKey;
-
-const bool kRegistered = [] {
-  engine::Singletons::Register("KivUtils.Crypto", [] {
-    std::lock_guard g(g_keyLock);
-    g_productKey.reset();
-  });
-  return true;
-}();
 
 }  // namespace
 
@@ -42,18 +27,7 @@ DocumentKey::DocumentKey(std::string_view key) {
   }
 }
 
-void Crypto::SetProductKey(std::string_view key) {
-  DocumentKey checked(key);
-  std::lock_guard g(g_keyLock);
-  g_productKey = checked;
-}
-
-DocumentKey Crypto::ProductKey() {
-  std::lock_guard g(g_keyLock);
-  return g_productKey ? *g_productKey : DocumentKey(DocumentKey::kDemoProductKey);
-}
-
-Crypto::Crypto() : key_(ProductKey()) {}
+Crypto::Crypto() : key_(DocumentKey(DocumentKey::kDemoProductKey)) {}
 Crypto::Crypto(const DocumentKey& key) : key_(key) {}
 
 std::string Crypto::Encrypt(std::string_view text) const {

@@ -27,7 +27,7 @@ class DocumentKey {
 
 class Crypto : public IO::Common::ICrypto {
  public:
-  // With the product's key.
+  // With the demo product's key; a product's own key is handed in by the start-up.
   Crypto();
   explicit Crypto(const DocumentKey& key);
 
@@ -36,10 +36,6 @@ class Crypto : public IO::Common::ICrypto {
   // Untrusted input: strict Base64, a whole non-zero number of blocks, checked padding. Anything
   // else throws engine::FormatException. A byte-order mark in the plain bytes selects their encoding.
   std::string Decrypt(std::string_view text) const override;
-
-  // The key every Crypto() uses from now on; start-up sets it from the product configuration.
-  static void SetProductKey(std::string_view key);
-  static DocumentKey ProductKey();
 
  private:
   DocumentKey key_;

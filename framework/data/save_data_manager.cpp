@@ -1,12 +1,13 @@
 #include "framework/data/save_data_manager.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/application.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/singletons.h"
-#include "framework/interface/product_config.h"
 
 namespace KivUtils::Interface::Data {
 namespace D = KivUtils::Data;
@@ -21,7 +22,6 @@ constexpr const char* kVolumeRange = "Invalid value, must be between 0f and 1f!"
 struct State {
   std::unique_ptr<SaveDataManager> instance;
   SaveDataManager::Storage storage;
-  SaveDataManager::LayerVolumeSetter layerVolume;
 };
 State& S() {
   static State s;
@@ -33,16 +33,43 @@ const bool kRegistered = [] {
     State& s = S();
     s.instance.reset();
     s.storage = {};
-    s.layerVolume = nullptr;
   });
   return true;
 }();
 
-bool Configured(const std::string& v) { return !v.empty() && v != ProductConfig::kUndefined; }
-
 std::string KeyOf(SettingsType t) { return std::string(D::SettingsTypeName(t)); }
 
 int QualityCount() { return static_cast<int>(engine::QualitySettings::names().size()); }
+
+// The defaults of a new document, also what a damaged stored volume reads as.
+constexpr float kDefaultBackgroundVolume = 0.126f;
+constexpr float kDefaultSfxVolume = 0.7f;
+constexpr float kDefaultVoiceVolume = 1.0f;
+constexpr float kDefaultMovieVolume = 1.0f;
+
+template <class T>
+std::optional<T> ParseStored(const std::string& text) {
+  T v{};
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// A stored value as it may appear in a warning: a hand-edited document can hold anything.
+std::string Shown(const std::string& text) {
+  constexpr std::size_t kMax = 32;
+  std::string out;
+  for (char c : text.substr(0, kMax)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+  return text.size() > kMax ? out + "..." : out;
+}
+
+std::string FloatText(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
 
 }  // namespace
 
@@ -57,7 +84,6 @@ SaveDataManager* SaveDataManager::getInstance() {
 }
 
 void SaveDataManager::SetStorage(Storage storage) { S().storage = std::move(storage); }
-void SaveDataManager::SetLayerVolumeSetter(LayerVolumeSetter setter) { S().layerVolume = std::move(setter); }
 
 SaveDataManager::SaveDataManager() = default;
 SaveDataManager::~SaveDataManager() = default;
@@ -65,12 +91,8 @@ SaveDataManager::~SaveDataManager() = default;
 void SaveDataManager::Load() {
   _isFullScreen = true;
   Storage st = S().storage;
-  if (st.folderName.empty() || st.fileName.empty()) {
-    const ProductConfig* config = ProductConfig::getInstance();
-    if (st.folderName.empty())
-      st.folderName = config && Configured(config->SAVEFILE_FOLDER_NAME) ? config->SAVEFILE_FOLDER_NAME : engine::Application::productName();
-    if (st.fileName.empty()) st.fileName = config && Configured(config->SETTINGS_FILE_NAME) ? config->SETTINGS_FILE_NAME : "settings";
-  }
+  if (st.folderName.empty()) st.folderName = engine::Application::productName();
+  if (st.fileName.empty()) st.fileName = "settings";
   saveFile_ = std::make_unique<D::SaveFile>(st.folderName, st.fileName, false, std::nullopt, false, st.crypto);
   if (saveFile_->IsNewSaveFile()) WriteDefaults();
   if ((*saveFile_)[KeyOf(SettingsType::VERSION)].AsInt() <= 10) updateSaveFile();
@@ -79,10 +101,10 @@ void SaveDataManager::Load() {
 void SaveDataManager::WriteDefaults() {
   D::SaveFile& f = *saveFile_;
   f[KeyOf(SettingsType::RESOLUTION)] = Common::StringUtils::resolutionToString(getActualCurrentResolution());
-  f[KeyOf(SettingsType::BACKGROUND_VOLUME)] = 0.126f;
-  f[KeyOf(SettingsType::SFX_VOLUME)] = 0.7f;
-  f[KeyOf(SettingsType::VOICE_VOLUME)] = 1.0f;
-  f[KeyOf(SettingsType::MOVIE_VOLUME)] = 1.0f;
+  f[KeyOf(SettingsType::BACKGROUND_VOLUME)] = kDefaultBackgroundVolume;
+  f[KeyOf(SettingsType::SFX_VOLUME)] = kDefaultSfxVolume;
+  f[KeyOf(SettingsType::VOICE_VOLUME)] = kDefaultVoiceVolume;
+  f[KeyOf(SettingsType::MOVIE_VOLUME)] = kDefaultMovieVolume;
   f[KeyOf(SettingsType::QUALITY)] = static_cast<std::int32_t>(engine::QualitySettings::GetQualityLevel());
   f[KeyOf(SettingsType::PLAYED_INTRO)] = false;
   f[KeyOf(SettingsType::GGS_ASK_STATE)] = true;
@@ -122,24 +144,43 @@ D::SaveFileNode SaveDataManager::Node(SettingsType key) { return (*saveFile_)[Ke
 
 // ---- volumes ----
 
-float SaveDataManager::Volume(SettingsType key) { return Node(key).AsFloat(); }
+std::optional<std::int32_t> SaveDataManager::StoredInt(SettingsType key, std::int32_t lo, std::int32_t hi, std::string& text) {
+  D::SaveFileNode node = Node(key);
+  if (!node.Exists()) return node.AsInt();  // a missing key reads as 0 and is added
+  text = node.Value();
+  const auto v = ParseStored<std::int32_t>(text);
+  if (v && *v >= lo && *v <= hi) return v;
+  return std::nullopt;
+}
 
-void SaveDataManager::SetVolume(SettingsType key, float value, const char* layer) {
+// Written values are checked by the setters; stored ones may have been edited by hand, so a value
+// outside 0..1 or not a number reads as the default, with a warning.
+float SaveDataManager::Volume(SettingsType key, float fallback) {
+  D::SaveFileNode node = Node(key);
+  if (!node.Exists()) return node.AsFloat();
+  const std::string text = node.Value();
+  const auto v = ParseStored<float>(text);
+  if (v && *v >= 0.0f && *v <= 1.0f) return *v;
+  engine::Log::Warning("Stored " + KeyOf(key) + " " + Shown(text) + " is out of range, using " + FloatText(fallback) + ".");
+  return fallback;
+}
+
+// Stored, flushed and announced; the sound side follows the announcement into its layers.
+void SaveDataManager::SetVolume(SettingsType key, float value) {
   // Written so that NaN fails the check too.
   if (!(value >= 0.0f && value <= 1.0f)) throw engine::ArgumentOutOfRangeException("", kVolumeRange);
   Node(key) = value;
   applySettingsChange(key);
-  if (layer && S().layerVolume) S().layerVolume(layer, value);
 }
 
-float SaveDataManager::backgroundVolume() { return Volume(SettingsType::BACKGROUND_VOLUME); }
-void SaveDataManager::backgroundVolume(float v) { SetVolume(SettingsType::BACKGROUND_VOLUME, v, "BACKGROUND"); }
-float SaveDataManager::sfxVolume() { return Volume(SettingsType::SFX_VOLUME); }
-void SaveDataManager::sfxVolume(float v) { SetVolume(SettingsType::SFX_VOLUME, v, "SFX"); }
-float SaveDataManager::voiceVolume() { return Volume(SettingsType::VOICE_VOLUME); }
-void SaveDataManager::voiceVolume(float v) { SetVolume(SettingsType::VOICE_VOLUME, v, "VOICE"); }
-float SaveDataManager::MovieVolume() { return Volume(SettingsType::MOVIE_VOLUME); }
-void SaveDataManager::MovieVolume(float v) { SetVolume(SettingsType::MOVIE_VOLUME, v, nullptr); }
+float SaveDataManager::backgroundVolume() { return Volume(SettingsType::BACKGROUND_VOLUME, kDefaultBackgroundVolume); }
+void SaveDataManager::backgroundVolume(float v) { SetVolume(SettingsType::BACKGROUND_VOLUME, v); }
+float SaveDataManager::sfxVolume() { return Volume(SettingsType::SFX_VOLUME, kDefaultSfxVolume); }
+void SaveDataManager::sfxVolume(float v) { SetVolume(SettingsType::SFX_VOLUME, v); }
+float SaveDataManager::voiceVolume() { return Volume(SettingsType::VOICE_VOLUME, kDefaultVoiceVolume); }
+void SaveDataManager::voiceVolume(float v) { SetVolume(SettingsType::VOICE_VOLUME, v); }
+float SaveDataManager::MovieVolume() { return Volume(SettingsType::MOVIE_VOLUME, kDefaultMovieVolume); }
+void SaveDataManager::MovieVolume(float v) { SetVolume(SettingsType::MOVIE_VOLUME, v); }
 
 // ---- flags ----
 
@@ -163,12 +204,11 @@ void SaveDataManager::AcceptedPrivacyPolicy(bool v) { SetFlag(SettingsType::ACCE
 // ---- quality, resolution, video ----
 
 std::int32_t SaveDataManager::QualityLevel() {
-  const std::int32_t stored = Node(SettingsType::QUALITY).AsInt();
-  const int n = QualityCount();
-  if (stored >= 0 && stored < n) return stored;
+  std::string text;
+  if (const auto stored = StoredInt(SettingsType::QUALITY, 0, QualityCount() - 1, text)) return *stored;
   // A foreign or damaged document: the platform's own level, never a failure at start.
   const std::int32_t current = engine::QualitySettings::GetQualityLevel();
-  engine::Log::Warning("Stored quality level " + std::to_string(stored) + " is out of range, using " + std::to_string(current) + ".");
+  engine::Log::Warning("Stored quality level " + Shown(text) + " is out of range, using " + std::to_string(current) + ".");
   return current;
 }
 
@@ -199,7 +239,12 @@ Common::Resolution SaveDataManager::getActualCurrentResolution() {
   return Common::Resolution{engine::Screen::width(), engine::Screen::height()};
 }
 
-std::int32_t SaveDataManager::MobileVideoLoadMode() { return Node(SettingsType::MOBILE_VIDEO_LOAD_MODE).AsInt(); }
+std::int32_t SaveDataManager::MobileVideoLoadMode() {
+  std::string text;
+  if (const auto stored = StoredInt(SettingsType::MOBILE_VIDEO_LOAD_MODE, 0, 1, text)) return *stored;
+  engine::Log::Warning("Stored MOBILE_VIDEO_LOAD_MODE " + Shown(text) + " is out of range, using 0.");
+  return 0;
+}
 void SaveDataManager::MobileVideoLoadMode(std::int32_t v) {
   Node(SettingsType::MOBILE_VIDEO_LOAD_MODE) = v;
   applySettingsChange(SettingsType::MOBILE_VIDEO_LOAD_MODE);
@@ -208,14 +253,17 @@ void SaveDataManager::MobileVideoLoadMode(std::int32_t v) {
 D::AndroidVideoAPI SaveDataManager::AndroidVideoAPI() {
   const std::string key = KeyOf(SettingsType::ANDROID_VIDEO_API);
   if (!saveFile_->HasFlag(key)) return D::AndroidVideoAPI::EXO_PLAYER;
-  const std::int32_t stored = (*saveFile_)[key].AsInt();
-  if (stored == 0 || stored == 1) return static_cast<D::AndroidVideoAPI>(stored);
-  engine::Log::Warning("Stored Android video API " + std::to_string(stored) + " is unknown, using EXO_PLAYER.");
+  std::string text;
+  if (const auto stored = StoredInt(SettingsType::ANDROID_VIDEO_API, 0, 1, text)) return static_cast<D::AndroidVideoAPI>(*stored);
+  engine::Log::Warning("Stored Android video API " + Shown(text) + " is unknown, using EXO_PLAYER.");
   return D::AndroidVideoAPI::EXO_PLAYER;
 }
 
 void SaveDataManager::AndroidVideoAPI(D::AndroidVideoAPI value) {
-  if (value == AndroidVideoAPI()) return;
+  // Compared with what is stored, not with what a read gives: a foreign stored value reads as
+  // EXO_PLAYER, and writing EXO_PLAYER must replace it.
+  const std::string key = KeyOf(SettingsType::ANDROID_VIDEO_API);
+  if (saveFile_->HasFlag(key) && (*saveFile_)[key].Value() == std::to_string(static_cast<std::int32_t>(value))) return;
   Node(SettingsType::ANDROID_VIDEO_API) = static_cast<std::int32_t>(value);
   applySettingsChange(SettingsType::ANDROID_VIDEO_API);
 }

@@ -17,10 +17,9 @@ using KivUtils::Data::SettingsType;
 class SaveDataManager : public KivUtils::Data::ISettings {
  public:
   static constexpr std::int32_t SETTINGS_FILE_VERSION = 11;
-  using LayerVolumeSetter = std::function<void(const std::string& layer, float volume)>;
 
-  // Where the settings document lives and how it is encrypted. Empty names come from the product
-  // configuration; a null cipher is the document cipher with the product's key.
+  // Where the settings document lives and how it is encrypted, handed in by the start-up. Empty names
+  // are the product's name and "settings"; a null cipher is the document cipher with the demo key.
   struct Storage {
     std::string folderName;
     std::string fileName;
@@ -29,10 +28,8 @@ class SaveDataManager : public KivUtils::Data::ISettings {
 
   // Made on first use; the same object for the rest of the run.
   static SaveDataManager* getInstance();
-  // Replaces the storage the next manager opens (tests, or a product without a configuration).
+  // Replaces the storage the next manager opens.
   static void SetStorage(Storage storage);
-  // How a volume reaches its sound layer ("BACKGROUND", "SFX", "VOICE"); set by the sound manager.
-  static void SetLayerVolumeSetter(LayerVolumeSetter setter);
 
   engine::Event<SettingsType>& SettingsChanged() override { return settingsChanged_; }
 
@@ -87,8 +84,11 @@ class SaveDataManager : public KivUtils::Data::ISettings {
   SaveDataManager();
   void Load();
   void WriteDefaults();
-  float Volume(SettingsType key);
-  void SetVolume(SettingsType key, float value, const char* layer);
+  float Volume(SettingsType key, float fallback);
+  // The stored int when it is absent (read as 0) or within lo..hi; none when it is damaged, with its
+  // stored text in `text`.
+  std::optional<std::int32_t> StoredInt(SettingsType key, std::int32_t lo, std::int32_t hi, std::string& text);
+  void SetVolume(SettingsType key, float value);
   bool Flag(SettingsType key);
   void SetFlag(SettingsType key, bool value);
   KivUtils::Data::SaveFileNode Node(SettingsType key);

@@ -182,12 +182,13 @@ void SaveFile::Flush() {
 
 void SaveFile::WriteCompleted(bool success) {
   if (!success) {
-    std::string text;
+    std::size_t size = 0;
     {
       std::lock_guard g(flushedLock_);
-      text = flushedText_;
+      size = flushedText_.size();
     }
-    Warning("Failed to write data: " + name_ + " - " + text);
+    // The document's name and size only: its text is kept encrypted on disk and stays out of the log.
+    Warning("Failed to write data: " + name_ + " - " + std::to_string(size) + " bytes");
   }
   fileWriteDone_ = true;
 }

@@ -4,13 +4,11 @@
 #include "framework/data/settings_factory.h"
 
 namespace KivUtils::Interface::Data {
-namespace {
-// The current settings object once start-up has set one, else the manager itself.
-KivUtils::Data::ISettings& Current() {
+
+KivUtils::Data::ISettings& SettingsStartup::Current() {
   if (auto* s = KivUtils::Data::SettingsFactory::Settings()) return *s;
   return *SaveDataManager::getInstance();
 }
-}  // namespace
 
 SaveDataManager& SettingsStartup::MakeSettingsCurrent() {
   SaveDataManager* m = SaveDataManager::getInstance();
@@ -23,22 +21,6 @@ bool SettingsStartup::ApplyQualityLevel() {
   if (engine::QualitySettings::GetQualityLevel() == stored) return false;
   engine::QualitySettings::SetQualityLevel(stored);
   return true;
-}
-
-void SettingsStartup::ApplyLayerVolumes(const LayerVolumeSetter& set) {
-  if (!set) return;
-  auto& s = Current();
-  set("BACKGROUND", s.backgroundVolume());
-  set("SFX", s.sfxVolume());
-  set("VOICE", s.voiceVolume());
-}
-
-void SettingsStartup::ApplyVolumesToNewSoundManager(const LayerVolumeSetter& set) {
-  if (!set) return;
-  auto& s = Current();
-  set("SFX", s.sfxVolume());
-  set("VOICE", s.voiceVolume());
-  set("BACKGROUND", s.backgroundVolume());
 }
 
 }  // namespace KivUtils::Interface::Data

@@ -9,10 +9,11 @@
 #include "framework/logging/kiv_logger.h"
 #include "framework/logging/online/online_logger.h"
 #include "framework/net/connectivity_checker.h"
-#include "framework/sound/sound_manager.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
+#include "framework/interface/navigation/scene_names.h"
 #include "framework/interface/services_init_interface.h"
+#include "framework/interface/startup_wiring.h"
 
 namespace KivUtils::Interface {
 
@@ -39,14 +40,13 @@ void GlobalInit::ServicesInitComplete(bool result) {
 
 engine::Routine GlobalInit::DoGlobalInit() {
   co_yield engine::wait::EndOfFrame{};
-  Data::SettingsStartup::MakeSettingsCurrent();
-  if (auto* settings = KivUtils::Data::SettingsFactory::Settings(); settings && !settings->OfflineVideoStorage())
-    KivUtils::Data::Connectivity::ConnectivityChecker::CheckInternet();
+  KivUtils::Data::ISettings& settings = Data::SettingsStartup::MakeSettingsCurrent();
+  // Unless films are stored offline, the connectivity check starts here.
+  if (!settings.OfflineVideoStorage()) KivUtils::Data::Connectivity::ConnectivityChecker::CheckInternet();
   Navigation::Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(loadingScreenTemplate);
   Data::SettingsStartup::ApplyQualityLevel();
-  Data::SettingsStartup::ApplyLayerVolumes([](const std::string& layer, float volume) {
-    if (auto l = Sound::SoundManager::getInstance()->getLayerByName(layer)) l->SetVolume(volume);
-  });
+  // From here on the sound layers follow the settings; they get the stored volumes now.
+  StartupWiring::SettingsReady(settings);
   versionCheckDone(Net::VersionCheckState::OK);
 }
 
@@ -61,13 +61,13 @@ void GlobalInit::versionCheckDone(Net::VersionCheckState state) {
 
 void GlobalInit::openLogo() {
   // The hand-off record for "logo.mp4" (target "Interface") is created here once the film player exists.
-  Navigation::Navigator::getInstance()->LoadLevel("VideoPlayer");
+  Navigation::Navigator::getInstance()->LoadLevel(Navigation::SceneNames::Get().videoPlayer);
 }
 
 void GlobalInit::loadPrivacyPolicy() {
   auto* settings = KivUtils::Data::SettingsFactory::Settings();
   const bool accepted = settings && settings->AcceptedPrivacyPolicy();
-  Navigation::Navigator::getInstance()->LoadLevel(accepted ? "VideoPlayer" : "PrivacyPolicy");
+  Navigation::Navigator::getInstance()->LoadLevel(accepted ? Navigation::SceneNames::Get().videoPlayer : Navigation::SceneNames::Get().privacyPolicy);
 }
 
 }  // namespace KivUtils::Interface

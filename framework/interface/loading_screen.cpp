@@ -9,6 +9,7 @@
 #include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/navigation/loading_screen_text_config.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
+#include "framework/interface/navigation/scene_names.h"
 
 namespace KivUtils::Interface {
 
@@ -86,7 +87,7 @@ void LoadingScreen::FadeComplete(bool toOpaqueWhite) {
   }
   auto* settings = KivUtils::Data::SettingsFactory::Settings();
   const bool offlineVideoStorage = settings && settings->OfflineVideoStorage();
-  if (engine::SceneManager::activeSceneName() != "Interface" && !offlineVideoStorage)
+  if (engine::SceneManager::activeSceneName() != Navigation::SceneNames::Get().mainInterface && !offlineVideoStorage)
     Events::MouseEventProccessor::Instance()->setCaptureEvents(true);
   fadeDone_.Raise(this, 0);
   engine::Destroy(&sceneObject());

@@ -2,15 +2,36 @@
 
 #include <algorithm>
 
+#include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/singletons.h"
-#include "engine/audio/audio_mixer.h"
 #include "framework/common/string_utils.h"
 #include "framework/data/crypto.h"
-#include "framework/data/save_data_manager.h"
 #include "framework/data/settings_startup.h"
+#include "framework/interface/startup_wiring.h"
+#include "framework/sound/layer_volume_binding.h"
 #include "framework/sound/sound_manager.h"
+
+// The key is checked where it is read: a content check reports a bad one against its field.
+template <>
+struct engine::FieldCodec<KivUtils::Interface::ProductConfig::DocumentKeyText> {
+  static void Read(const Json& j, KivUtils::Interface::ProductConfig::DocumentKeyText& v, LoadContext& ctx) {
+    if (!j.is_string()) {
+      ctx.Problem("expected a text");
+      return;
+    }
+    v.text = j.get<std::string>();
+    // At start the create logs it once; the check names it here.
+    if (ctx.checkOnly())
+      if (const std::string problem = KivUtils::Interface::ProductConfig::DocumentKeyProblem(v.text); !problem.empty())
+        ctx.Problem(problem);
+  }
+  static void Clone(const KivUtils::Interface::ProductConfig::DocumentKeyText& s,
+                    KivUtils::Interface::ProductConfig::DocumentKeyText& d, CloneContext&) {
+    d = s;
+  }
+};
 
 namespace KivUtils::Interface {
 namespace {
@@ -37,7 +58,7 @@ void ProductConfig::Describe(engine::Fields<ProductConfig>& f) {
       .Field("showVersionText", &ProductConfig::showVersionText)
       .Field("versionDisplayAlignment", &ProductConfig::versionDisplayAlignment)
       .Field("defaultAudioMixer", &ProductConfig::defaultAudioMixer)
-      .Field("saveDocumentKey", &ProductConfig::saveDocumentKey)
+      .Property("saveDocumentKey", &ProductConfig::documentKeyField, &ProductConfig::setDocumentKeyField)
       .Order(-1000);  // the rest of the first scene reads it from its own creation on
 }
 
@@ -51,6 +72,17 @@ std::optional<std::string> ProductConfig::GetUpdatePackageSuffix(const std::opti
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower == "undefined") return std::nullopt;
   return trimmed;
+}
+
+std::string ProductConfig::DocumentKeyProblem(const std::string& key) {
+  if (key.empty()) return {};
+  try {
+    KivUtils::Data::DocumentKey checked(key);
+  } catch (const engine::ArgumentException& e) {
+    // The messages of DocumentKey never carry the key itself.
+    return e.bareMessage();
+  }
+  return {};
 }
 
 std::vector<std::string> ProductConfig::UndefinedNames() const {
@@ -84,20 +116,14 @@ void ProductConfig::Awake() {
     engine::Log::Warning("The following are/is UNDEFINED: " + joined);
   }
   // The chapters go to the action list here once the chapter interface exists.
-  if (!saveDocumentKey.empty()) KivUtils::Data::Crypto::SetProductKey(saveDocumentKey);
-  Sound::SoundManager::OnSoundManagerCreated().Add(this, &ProductConfig::SoundManagerCreated);
-  Sound::SoundManager::setMixer(defaultAudioMixer.empty() ? nullptr : engine::AudioMixerGroup::Create(defaultAudioMixer));
-  // Settings setters write a changed volume into the layer of the same name.
-  Interface::Data::SaveDataManager::SetLayerVolumeSetter([](const std::string& layer, float volume) {
-    if (auto l = Sound::SoundManager::getInstance()->getLayerByName(layer)) l->SetVolume(volume);
-  });
+  // The document cipher, the settings storage and the sound side get what they need from here.
+  StartupWiring::ProductConfigured(*this);
 }
 
 void ProductConfig::SoundManagerCreated(Sound::SoundManager* sManager) {
   engine::Log::Info("Sound Manager recreated aplying volume!");
-  Interface::Data::SettingsStartup::ApplyVolumesToNewSoundManager([sManager](const std::string& layer, float volume) {
-    if (auto l = sManager->getLayerByName(layer)) l->SetVolume(volume);
-  });
+  if (sManager)
+    Sound::LayerVolumeBinding::Apply(*sManager, Interface::Data::SettingsStartup::Current(), Sound::LayerVolumeBinding::kNewManagerOrder);
 }
 
 void ProductConfig::OnDestroy() {

@@ -36,6 +36,7 @@ class ProductConfig : public engine::Component {
   // The output group every sound of the sound manager is routed to ("" for none).
   std::string defaultAudioMixer = "Master";
   // The save documents' key (eight ASCII characters); empty keeps the demo product's key. Never logged.
+  // A content check names a bad key; at start a bad key is logged as an error and the demo key is used.
   std::string saveDocumentKey;
 
   static ProductConfig* getInstance();
@@ -48,10 +49,22 @@ class ProductConfig : public engine::Component {
   // Handler of the sound manager's creation: applies the stored volumes to its layers.
   void SoundManagerCreated(KivUtils::Sound::SoundManager* sManager);
 
+  // Why saveDocumentKey cannot be used ("" when it can: empty, or a good key). Never holds the key.
+  static std::string DocumentKeyProblem(const std::string& key);
+
   void Awake() override;
   void OnDestroy() override;
 
   static void Describe(engine::Fields<ProductConfig>& f);
+
+  // saveDocumentKey as the scene file carries it: read through its own codec, which names a bad key.
+  struct DocumentKeyText {
+    std::string text;
+  };
+
+ private:
+  DocumentKeyText documentKeyField() const { return {saveDocumentKey}; }
+  void setDocumentKeyField(DocumentKeyText key) { saveDocumentKey = std::move(key.text); }
 };
 ENGINE_COMPONENT(ProductConfig, engine::Component)
 

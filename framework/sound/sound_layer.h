@@ -1,42 +1,14 @@
 #pragma once
-// Sounds grouped into named layers with one volume each; clips registered with the sound manager.
+// Sounds grouped into named layers with one volume each; a layer owns its clips.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/event.h"
-
-namespace engine {
-class AudioClip;
-}
+#include "framework/sound/sound_clip.h"
 
 namespace KivUtils::Sound {
 
-class SoundLayer;
-class SoundManager;
-
-// An audio clip registered with the sound manager: its layer and its volume relative to the layer.
-class SoundClip : public std::enable_shared_from_this<SoundClip> {
- public:
-  explicit SoundClip(std::shared_ptr<engine::AudioClip> clip);
-  const std::shared_ptr<engine::AudioClip>& Clip() const { return clip_; }
-  std::string Name() const;
-  float Length() const;
-  const std::shared_ptr<SoundLayer>& ParentLayer() const { return layer_; }
-  // Moves the clip to another layer (out of the old layer's list, into the new one's).
-  void SetParentLayer(std::shared_ptr<SoundLayer> layer);
-  float RelativeVolume() const { return relativeVolume_; }
-  void SetRelativeVolume(float v);
-  // Plays on the current manager's default player; none when the clip has no layer.
-  std::shared_ptr<class AudibleSound> Play();
-  std::string ToString() const { return Name(); }
-
- private:
-  std::shared_ptr<engine::AudioClip> clip_;
-  // Strong: a clip keeps the layer it was registered on, also after that layer's manager is gone.
-  std::shared_ptr<SoundLayer> layer_;
-  float relativeVolume_ = 1;
-};
 
 using VolumeChanged = engine::Event<float>;
 
@@ -61,8 +33,8 @@ class SoundLayer : public std::enable_shared_from_this<SoundLayer> {
   void Remove(const SoundClip* sound);
   std::string name_;
   float volume_ = 1;
-  // Clips are shared with whoever registered them; the layer only lists them.
-  std::vector<std::weak_ptr<SoundClip>> sounds_;
+  // The layer owns its clips (they may be shared with whoever registered them too).
+  std::vector<std::shared_ptr<SoundClip>> sounds_;
 };
 
 }  // namespace KivUtils::Sound

@@ -17,3 +17,35 @@ add_test(NAME app.headless_frames
 set_tests_properties(app.check_content.product app.check_content.unknown_type app.check_content.unknown_field
   app.check_content.broken_reference app.headless_frames
   PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
+
+# The command line as a user meets it: unknown options, help, scenes, broken content, screenshots, sound.
+set(REVISTA $<TARGET_FILE:revista>)
+add_test(NAME app.cli.unknown_option
+  COMMAND ${EXPECT} 2 "^revista: unknown option --bogus$" ${REVISTA} --bogus --data-dir ${DATA})
+add_test(NAME app.cli.help_on_stdout
+  COMMAND ${EXPECT} 0 "^  --overlay DIR +a folder laid over the content"
+          sh -c "\"$0\" --help 2>/dev/null" ${REVISTA})
+add_test(NAME app.cli.help_lists_product_arguments
+  COMMAND ${EXPECT} 0 "^  disable_connectivity +the connectivity check" ${REVISTA} --help)
+add_test(NAME app.cli.product_arguments_and_rest_pass
+  COMMAND ${EXPECT} 0 "" ${REVISTA} --headless --frames 2 --data-dir ${DATA} disable_connectivity -- --not-an-option)
+add_test(NAME app.cli.unknown_scene
+  COMMAND ${EXPECT} 2 "no scene named \"Nowhere\"; the scenes are:.* Start( |$)"
+          ${REVISTA} --headless --frames 2 --scene Nowhere --data-dir ${DATA})
+add_test(NAME app.cli.broken_first_scene
+  COMMAND ${EXPECT} 1 "scenes/Start.json: invalid JSON at line 3, column 48"
+          ${REVISTA} --headless --frames 5 --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_json --data-dir ${DATA})
+add_test(NAME app.cli.broken_project_file
+  COMMAND ${EXPECT} 1 "project.json: invalid JSON at line 3, column 17"
+          ${REVISTA} --headless --frames 5 --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_project --data-dir ${DATA})
+add_test(NAME app.cli.unwritable_screenshot
+  COMMAND ${EXPECT} 1 "^revista: cannot write the screenshot to /nonexistent-folder/x.png$"
+          ${REVISTA} --headless --frames 2 --screenshot /nonexistent-folder/x.png --data-dir ${DATA})
+# A real sound back-end without a card: its own noise stays off the console.
+add_test(NAME app.cli.no_sound_card_is_quiet
+  COMMAND sh -c "out=$(SDL_AUDIODRIVER=alsa \"$0\" --headless --frames 2 --data-dir \"$1\" 2>&1); printf '%s\\n' \"$out\"; ! printf '%s\\n' \"$out\" | grep -q 'ALSA lib'"
+          ${REVISTA} ${DATA})
+set_tests_properties(app.cli.unknown_option app.cli.help_on_stdout app.cli.help_lists_product_arguments
+  app.cli.product_arguments_and_rest_pass app.cli.unknown_scene app.cli.broken_first_scene
+  app.cli.broken_project_file app.cli.unwritable_screenshot app.cli.no_sound_card_is_quiet
+  PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")

@@ -5,6 +5,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/singletons.h"
 #include "engine/input/input.h"
+#include "framework/interface/navigation/scene_names.h"
 #include "framework/net/connectivity_checker.h"
 
 namespace KivUtils::Interface::Navigation {
@@ -100,10 +101,10 @@ void Navigator::HandleNavigationEvent(Events::NavigationEventParamsPtr param) {
   if (!param || param->type != EventType::START) return;
   currentNavParam_ = param;
   switch (param->targetType) {
-    case NavigationTargetType::CAPITOL: LoadLevel("Interface_Capitol"); break;
+    case NavigationTargetType::CAPITOL: LoadLevel(SceneNames::Get().chapter); break;
     case NavigationTargetType::GAME: LoadLevel(param->navigationTarget); break;
-    case NavigationTargetType::GAME_DIFICULTY: LoadLevel("DifficultySelector"); break;
-    case NavigationTargetType::MOVIE: LoadLevel("VideoPlayer"); break;
+    case NavigationTargetType::GAME_DIFICULTY: LoadLevel(SceneNames::Get().difficultySelector); break;
+    case NavigationTargetType::MOVIE: LoadLevel(SceneNames::Get().videoPlayer); break;
     case NavigationTargetType::MAIN: break;
   }
 }
@@ -126,9 +127,14 @@ ILoadingScreen* Navigator::ShowLoadingScreenTillNextScene(bool showLoadingText, 
 
 ILoadingScreen* Navigator::LoadScemeDelayed(const std::string& levelName) {
   if (!template_) throw engine::InvalidOperationException("LoadScemeDelayed cannot be used while no loading screen template is set.");
+  const std::string previous = sceneToLoad_;
   sceneToLoad_ = levelName;
   engine::Component* screen = InstantiateScreen();
-  if (!screen) throw engine::InvalidOperationException("The loading screen template has no loading screen component.");
+  if (!screen) {
+    // The navigator is put back as it was first, so that later loads are not refused as "already loading".
+    sceneToLoad_ = previous;
+    throw engine::InvalidOperationException("The loading screen template has no loading screen component.");
+  }
   loadingScreen_ = engine::Ref<engine::Component>(screen);
   ILoadingScreen* ls = AsScreen(loadingScreen_);
   ls->startFadeIn();
@@ -137,7 +143,7 @@ ILoadingScreen* Navigator::LoadScemeDelayed(const std::string& levelName) {
 
 void Navigator::HandleFadeDone(ILoadingScreen* screen, int fState) {
   if (fState == 1) {
-    if (Connectivity::Status() != ConnectivityStatus::CHECKING || sceneToLoad_ != "Interface") {
+    if (Connectivity::Status() != ConnectivityStatus::CHECKING || sceneToLoad_ != SceneNames::Get().mainInterface) {
       auto op = engine::SceneManager::LoadSceneAsync(sceneToLoad_);
       if (screen) screen->startFadeOut(op);
     } else if (Events::NavigationEventManager* host = Events::NavigationEventSystem::getInstance()->manager.get()) {

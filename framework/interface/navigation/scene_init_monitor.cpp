@@ -47,21 +47,29 @@ engine::Routine SceneInitMonitor::DelayedInit() {
   isInitDone_ = true;
 }
 
-engine::Routine SceneInitMonitor::WaitForInitDone(float timeout) {
-  engine::Log::Info("Waiting for scene to initialize (" + sceneObject().name() + ")");
+engine::Routine SceneInitMonitor::WaitForInitDone(float timeout) { return WaitFor(engine::Ref<SceneInitMonitor>(this), timeout); }
+
+engine::Routine SceneInitMonitor::WaitFor(engine::Ref<SceneInitMonitor> self, float timeout) {
+  if (!self) co_return;
+  const std::string name = self->sceneObject().name();
+  engine::Log::Info("Waiting for scene to initialize (" + name + ")");
   if (timeout < 0) throw engine::ArgumentException("timeout must be positive!", "timeout");
-  const float limit = timeout != 0 ? timeout : Timeout;
-  if (timeout != 0 && Timeout != 0 && !Same(timeout, Timeout))
-    engine::Log::Info("Arg timeout " + Common::ToText(timeout) + " overrides pre filled Timeout " + Common::ToText(Timeout));
+  const float limit = timeout != 0 ? timeout : self->Timeout;
+  if (timeout != 0 && self->Timeout != 0 && !Same(timeout, self->Timeout))
+    engine::Log::Info("Arg timeout " + Common::ToText(timeout) + " overrides pre filled Timeout " + Common::ToText(self->Timeout));
   const double start = engine::Time::unscaledTimeAsDouble();
   for (;;) {
-    if (isInitDone_) {
+    if (!self) {
+      engine::Log::Warning("SceneInitMonitor (" + name + ") was destroyed while waited for; its scene counts as ready.");
+      co_return;
+    }
+    if (self->isInitDone_) {
       co_yield engine::wait::NextFrame{};
       co_return;
     }
     if (limit != 0 && engine::Time::unscaledTimeAsDouble() - start >= limit) {
       engine::Log::Error("SceneInit timed out!");
-      TimedOut.Raise();
+      self->TimedOut.Raise();
       co_return;
     }
     co_yield engine::wait::NextFrame{};

@@ -17,7 +17,9 @@ class SceneInitMonitor : public engine::Component {
   void SetIsInitDone(bool done) { isInitDone_ = done; }
   void InitDone() { isInitDone_ = true; }
   void SetTimeout(float timeout);
-  // Waits until the scene is ready, then one more frame; or until the limit (real time) passes.
+  // Waits until the scene is ready, then one more frame; or until the limit (real time) passes. The
+  // wait holds the monitor by a weak handle: a monitor destroyed meanwhile counts as ready (the scene
+  // it watched is gone too).
   engine::Routine WaitForInitDone(float timeout);
 
   void Awake() override;
@@ -29,6 +31,7 @@ class SceneInitMonitor : public engine::Component {
 
  private:
   engine::Routine DelayedInit();
+  static engine::Routine WaitFor(engine::Ref<SceneInitMonitor> self, float timeout);
   bool isInitDone_ = false;
 };
 ENGINE_COMPONENT(SceneInitMonitor, engine::Component)

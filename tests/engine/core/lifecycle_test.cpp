@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "engine/core/scene_loader.h"
 #include "engine/core/time.h"
 #include "engine/testing/harness.h"
 #include "test_components.h"
@@ -91,6 +92,49 @@ TEST_F(Lifecycle, ComponentDestroyedInItsOwnAwakeNeverStarts) {
   EXPECT_EQ(o->GetComponent<SelfDestroyer>(), nullptr);
   h.Step(3);
   EXPECT_TRUE(Journal().empty());
+}
+
+// Registered, so that a scene file can hold it: removes itself while the scene is being built.
+class BuildSelfDestroyer : public Component {
+ public:
+  void Awake() override { DestroyImmediate(this); }
+  void Start() override { Journal().push_back("Start destroyer"); }
+};
+ENGINE_COMPONENT(BuildSelfDestroyer, Component)
+
+TEST_F(Lifecycle, SelfDestroyingComponentInABuiltSceneLeavesItsNeighboursRunning) {
+  // Where the self-destroyer sits among the object's components, and what every neighbour must do.
+  const std::vector<std::vector<std::string>> cases{
+      {"X", "A", "B"}, {"A", "X", "B"}, {"A", "B", "X"}, {"X", "X", "A"}, {"X", "A", "X", "B"}};
+  for (const auto& order : cases) {
+    Journal().clear();
+    Json components = Json::array();
+    std::vector<std::string> labels;
+    for (const auto& slot : order) {
+      if (slot == "X") {
+        components.push_back({{"type", "BuildSelfDestroyer"}});
+      } else {
+        components.push_back({{"type", "Recorder"}, {"label", slot}});
+        labels.push_back(slot);
+      }
+    }
+    std::vector<ContentProblem> problems;
+    SceneLoader::Options options;
+    auto roots = SceneLoader::Build(Json{{"name", "O"}, {"components", components}}, "test", options, problems);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_TRUE(problems.empty());
+    h.Step();
+    std::vector<std::string> expected;
+    for (const auto& l : labels) expected.insert(expected.end(), {"Awake " + l, "OnEnable " + l});
+    for (const auto& l : labels) expected.push_back("Start " + l);
+    for (const auto& l : labels) expected.push_back("Update " + l);
+    for (const auto& l : labels) expected.push_back("LateUpdate " + l);
+    std::string where;
+    for (const auto& slot : order) where += slot;
+    EXPECT_EQ(Journal(), expected) << where;
+    EXPECT_EQ(roots[0]->GetComponents<Recorder>().size(), labels.size()) << where;
+    DestroyImmediate(roots[0]);
+  }
 }
 
 TEST_F(Lifecycle, DisabledComponentGetsNoUpdateButKeepsItsRoutines) {

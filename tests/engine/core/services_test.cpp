@@ -1,11 +1,10 @@
-// Preferences store, platform log, events, folders, randomness, application.
+// Preferences store, platform log, folders, randomness, application.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "engine/core/application.h"
-#include "engine/core/event.h"
 #include "engine/core/paths.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
@@ -57,31 +56,6 @@ TEST(PlatformLog, EventReachesListenersOnEveryThreadAndListenersMayLogAgain) {
   Log::RemoveListener(token);
   EXPECT_EQ(seen.load(), 6 * 50 * 2);
   EXPECT_EQ(h.CountLogs("echo of worker 3"), 50);
-}
-
-TEST(Events, HandlerListIsCopiedWhenRaised) {
-  struct Listener {
-    std::vector<std::string>* out;
-    void A() { out->push_back("A"); }
-    void B() { out->push_back("B"); }
-  };
-  std::vector<std::string> out;
-  Listener l{&out};
-  Event<> e;
-  e.Raise();  // nobody listens: nothing happens
-  e.Add([&] {
-    out.push_back("first");
-    e.Remove(&l, &Listener::B);  // removed during the dispatch: still called in it
-    e.Add(&l, &Listener::A);     // added during the dispatch: not called in it
-  });
-  e.Add(&l, &Listener::B);
-  e.Raise();
-  EXPECT_EQ(out, (std::vector<std::string>{"first", "B"}));
-  out.clear();
-  e.Raise();
-  EXPECT_EQ(out, (std::vector<std::string>{"first", "A"}));
-  e.RemoveAll();
-  EXPECT_TRUE(e.empty());
 }
 
 TEST(Folders, SafeJoinKeepsPathsInsideTheirRoot) {

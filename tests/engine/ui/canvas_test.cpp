@@ -4,8 +4,8 @@
 #include "engine/core/application.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/misc.h"
 #include "ui_test_util.h"
 
 using engine::Color32;

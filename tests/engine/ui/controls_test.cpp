@@ -4,8 +4,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/misc.h"
 #include "engine/ui/scroll_rect.h"
 #include "ui_test_util.h"
 

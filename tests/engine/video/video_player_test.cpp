@@ -294,14 +294,32 @@ TEST(VideoPlayer, DestroyedWhilePlayingOrOpening) {
   Harness h;
   auto* a = MakePlayer(h);
   auto* b = MakePlayer(h);
+  Recorder ra, rb;
+  ra.Attach(*a);
+  rb.Attach(*b);
+  Ref<VideoPlayer> refA(a), refB(b);
   a->OpenMedia(film.string());
   b->OpenMedia(film.string());
   h.Step(5);
+  ASSERT_TRUE(a->isPlaying());
   Destroy(&a->sceneObject());
-  b->OpenMedia(film.string());
+  b->OpenMedia(film.string());  // destroyed while its decoder is still opening the film
   DestroyImmediate(&b->sceneObject());
+  const size_t seenA = ra.events.size(), seenB = rb.events.size();
   h.Step(5);
-  SUCCEED();
+  EXPECT_FALSE(refA);
+  EXPECT_FALSE(refB);
+  // Nothing more is heard from either, and a new player still plays the film to its end.
+  EXPECT_LE(ra.events.size(), seenA);
+  EXPECT_EQ(rb.events.size(), seenB);
+  EXPECT_EQ(ra.Count(VideoEvent::Error) + rb.Count(VideoEvent::Error), 0);
+  auto* c = MakePlayer(h);
+  Recorder rc;
+  rc.Attach(*c);
+  ASSERT_TRUE(c->OpenMedia(film.string()));
+  EXPECT_TRUE(h.StepUntil([&] { return c->isFinished(); }, 400));
+  EXPECT_EQ(rc.Count(VideoEvent::FinishedPlaying), 1);
+  EXPECT_EQ(rc.Count(VideoEvent::Error), 0);
 }
 
 }  // namespace

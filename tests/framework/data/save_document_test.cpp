@@ -64,14 +64,14 @@ TEST(DocumentCipher, RejectsBadKeysWithoutNamingThem) {
   for (const Case& c : {Case{"", size}, Case{"Seven77", size}, Case{"NineChars", size}, Case{"\xc4\x83" "bcdefg", size},
                         Case{std::string("abc\0defg", 8), size}, Case{std::string(8, '\x01'), "The document key is a weak DES key. (Parameter 'key')"},
                         Case{"\x1f\x1f\x1f\x1f\x0e\x0e\x0e\x0e", "The document key is a weak DES key. (Parameter 'key')"}}) {
-    const std::string m = MessageOf([&] { Crypto::SetProductKey(c.key); });
+    const std::string m = MessageOf([&] { DocumentKey k(c.key); });
     EXPECT_EQ(m, c.message);
     if (c.key.size() > 2) {
       EXPECT_EQ(m.find(c.key), std::string::npos);
     }
   }
-  EXPECT_NO_THROW(Crypto::SetProductKey(kTestKey));
-  EXPECT_EQ(Crypto().Encrypt("{}"), "2tqWAKPRCAc=");
+  EXPECT_NO_THROW(DocumentKey k(kTestKey));
+  EXPECT_EQ(Crypto(DocumentKey(kTestKey)).Encrypt("{}"), "2tqWAKPRCAc=");
   EXPECT_EQ(h.CountLogs(kTestKey), 0);
 }
 
@@ -279,8 +279,13 @@ TEST(SaveDocument, WriteFailuresAreReportedAndTheOtherLayersStillWrite) {
   fs::create_directories(h.dataDir() / "settings.sav" / "in-the-way");
   SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
   EXPECT_TRUE(f.FileWriteDone());
-  EXPECT_EQ(h.CountLogs("Failed to write data: settings - {}", kWarning), 1);
+  EXPECT_EQ(h.CountLogs("Failed to write data: settings - 2 bytes", kWarning), 1);
   EXPECT_EQ(engine::Prefs::GetString("settings"), "2tqWAKPRCAc=");
+  // The log names the document and its size; its text stays out, as it stays encrypted on disk.
+  f["child"] = "Ana-Maria";
+  f.Flush();
+  EXPECT_EQ(h.CountLogs("Failed to write data: settings - 21 bytes", kWarning), 1);
+  EXPECT_EQ(h.CountLogs("Ana-Maria"), 0);
 
   // A cipher that cannot encrypt: the file layer throws, the preferences layer reports.
   struct Broken : IO::Common::ICrypto {
@@ -290,7 +295,7 @@ TEST(SaveDocument, WriteFailuresAreReportedAndTheOtherLayersStillWrite) {
   h.ClearLogs();
   SaveFile b("Revista", "broken", true, std::nullopt, false, std::make_shared<Broken>());
   EXPECT_EQ(h.CountLogs("Failed to write SaveFile broken using AndroidSaveFileIO.", kWarning), 1);
-  EXPECT_EQ(h.CountLogs("Failed to write data: broken - {}", kWarning), 1);
+  EXPECT_EQ(h.CountLogs("Failed to write data: broken - 2 bytes", kWarning), 1);
   EXPECT_FALSE(fs::exists(h.dataDir() / "broken.sav"));
 }
 

@@ -9,6 +9,8 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/testing/harness.h"
 #include "framework/data/crypto.h"
@@ -87,11 +89,14 @@ TEST_F(SettingsTest, FirstRunWritesTheSixteenDefaults) {
 }
 
 TEST_F(SettingsTest, TheProductConfigurationNamesTheDocument) {
-  SaveDataManager::SetStorage({"", "", TestCipher()});
-  auto* holder = engine::SceneObject::Create("CONFIG_DEBUG");
-  auto* config = holder->AddComponent<KivUtils::Interface::ProductConfig>();
-  config->SAVEFILE_FOLDER_NAME = "RevistaKiv";
-  config->SETTINGS_FILE_NAME = "kivsettings";
+  // Built as the first scene builds it: the fields are read before the create hands them on.
+  std::vector<engine::ContentProblem> problems;
+  engine::SceneLoader::Options o;
+  o.scene = engine::SceneManager::GetActiveScene();
+  engine::SceneLoader::Build(engine::Json::parse(R"([{"name": "CONFIG_DEBUG", "components": [{"type": "ProductConfig",
+      "SAVEFILE_FOLDER_NAME": "RevistaKiv", "SETTINGS_FILE_NAME": "kivsettings"}]}])"),
+                             "scenes/Start.json", o, problems);
+  EXPECT_TRUE(problems.empty());
   SaveDataManager::getInstance();
   EXPECT_TRUE(fs::exists(h.dataDir() / "kivsettings.sav"));
   EXPECT_TRUE(engine::Prefs::HasKey("kivsettings"));
@@ -174,8 +179,6 @@ TEST_F(SettingsTest, EveryAccessorChecksItsRange) {
 
 TEST_F(SettingsTest, ChangesAreAnnouncedAfterTheyAreStored) {
   SaveDataManager* m = SaveDataManager::getInstance();
-  std::vector<std::pair<std::string, float>> layers;
-  SaveDataManager::SetLayerVolumeSetter([&](const std::string& layer, float v) { layers.emplace_back(layer, v); });
   std::vector<SettingsType> events;
   std::string storedAtEvent;
   m->SettingsChanged().Add([&](SettingsType t) {
@@ -188,7 +191,6 @@ TEST_F(SettingsTest, ChangesAreAnnouncedAfterTheyAreStored) {
   m->backgroundVolume(0.2f);
   m->voiceVolume(0.9f);
   m->MovieVolume(0.5f);
-  EXPECT_EQ(layers, (std::vector<std::pair<std::string, float>>{{"SFX", 0.3f}, {"BACKGROUND", 0.2f}, {"VOICE", 0.9f}}));
 
   m->playedIntro(false);  // unchanged, announced all the same
   m->OfflineVideoStorage(true);
@@ -264,7 +266,7 @@ TEST_F(SettingsTest, ForeignValuesAreAnsweredWithDefaultsAtStart) {
   EXPECT_EQ(h.CountLogs("Stored Android video API 5 is unknown", kWarning), 1);
   EXPECT_EQ(m->WindowsVideoAPI(), WindowsVideoAPI::FORCE_MF_HW);
   EXPECT_EQ(h.CountLogs("Stored Windows video API \"BOGUS\" is unknown", kWarning), 1);
-  EXPECT_EQ(m->sfxVolume(), 0.0f);
+  EXPECT_EQ(m->sfxVolume(), 0.7f);
   EXPECT_EQ(MessageOf([&] { m->resolution(); }), "Input string was in wrong format, accaptable format is for ex. 1024x768");
   EXPECT_FALSE(SettingsStartup::ApplyQualityLevel());
 }
@@ -336,12 +338,77 @@ TEST_F(SettingsTest, StartUpAppliesStoredQualityAndVolumes) {
   EXPECT_TRUE(SettingsStartup::ApplyQualityLevel());
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
   EXPECT_FALSE(SettingsStartup::ApplyQualityLevel());
+  // The volumes reach the sound layers through the sound side's binding (tests/framework/sound).
+  EXPECT_FLOAT_EQ(SettingsStartup::Current().sfxVolume(), 0.2f);
+}
 
-  std::vector<std::pair<std::string, float>> set;
-  auto record = [&](const std::string& layer, float v) { set.emplace_back(layer, v); };
-  SettingsStartup::ApplyLayerVolumes(record);
-  EXPECT_EQ(set, (std::vector<std::pair<std::string, float>>{{"BACKGROUND", 0.1f}, {"SFX", 0.2f}, {"VOICE", 0.8f}}));
-  set.clear();
-  SettingsStartup::ApplyVolumesToNewSoundManager(record);
-  EXPECT_EQ(set, (std::vector<std::pair<std::string, float>>{{"SFX", 0.2f}, {"VOICE", 0.8f}, {"BACKGROUND", 0.1f}}));
+TEST(Settings, TamperedStoredValuesReadAsTheirDefaultsWithAWarning) {
+  struct Case {
+    const char* key;
+    const char* stored;
+    std::function<double(SaveDataManager&)> read;
+    double expected;
+    const char* warning;  // "" when the stored value is good
+  };
+  auto bg = [](SaveDataManager& m) { return double(m.backgroundVolume()); };
+  auto sfx = [](SaveDataManager& m) { return double(m.sfxVolume()); };
+  auto voice = [](SaveDataManager& m) { return double(m.voiceVolume()); };
+  auto movie = [](SaveDataManager& m) { return double(m.MovieVolume()); };
+  auto quality = [](SaveDataManager& m) { return double(m.QualityLevel()); };
+  auto mode = [](SaveDataManager& m) { return double(m.MobileVideoLoadMode()); };
+  auto android = [](SaveDataManager& m) { return double(static_cast<int>(m.AndroidVideoAPI())); };
+  const std::vector<Case> cases = {
+      {"BACKGROUND_VOLUME", "1e30", bg, 0.126f, "Stored BACKGROUND_VOLUME 1e30 is out of range, using 0.126."},
+      {"SFX_VOLUME", "-0.5", sfx, 0.7f, "Stored SFX_VOLUME -0.5 is out of range, using 0.7."},
+      {"SFX_VOLUME", "loud", sfx, 0.7f, "Stored SFX_VOLUME loud is out of range, using 0.7."},
+      {"VOICE_VOLUME", "nan", voice, 1.0, "Stored VOICE_VOLUME nan is out of range, using 1."},
+      {"VOICE_VOLUME", "inf", voice, 1.0, "Stored VOICE_VOLUME inf is out of range, using 1."},
+      {"MOVIE_VOLUME", "1.0001", movie, 1.0, "Stored MOVIE_VOLUME 1.0001 is out of range, using 1."},
+      {"MOVIE_VOLUME", "", movie, 1.0, "Stored MOVIE_VOLUME  is out of range, using 1."},
+      {"QUALITY", "high", quality, 2, "Stored quality level high is out of range, using 2."},
+      {"QUALITY", "-1", quality, 2, "Stored quality level -1 is out of range, using 2."},
+      {"MOBILE_VIDEO_LOAD_MODE", "7", mode, 0, "Stored MOBILE_VIDEO_LOAD_MODE 7 is out of range, using 0."},
+      {"MOBILE_VIDEO_LOAD_MODE", "1.5", mode, 0, "Stored MOBILE_VIDEO_LOAD_MODE 1.5 is out of range, using 0."},
+      {"ANDROID_VIDEO_API", "exo", android, 0, "Stored Android video API exo is unknown, using EXO_PLAYER."},
+      // Good values read as stored, without a word.
+      {"SFX_VOLUME", "0.25", sfx, 0.25f, ""},
+      {"BACKGROUND_VOLUME", "0", bg, 0.0, ""},
+      {"QUALITY", "1", quality, 1, ""},
+      {"MOBILE_VIDEO_LOAD_MODE", "1", mode, 1, ""},
+      {"ANDROID_VIDEO_API", "1", android, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = \"" + c.stored + "\"");
+    Harness h;
+    UseTestStorage();
+    StoreDocument({{"VERSION", "11"}, {c.key, c.stored}});
+    SaveDataManager& m = *SaveDataManager::getInstance();
+    h.ClearLogs();
+    EXPECT_FLOAT_EQ(static_cast<float>(c.read(m)), static_cast<float>(c.expected));
+    if (*c.warning) {
+      EXPECT_EQ(h.CountLogs(c.warning, kWarning), 1);
+    } else {
+      EXPECT_EQ(h.CountLogs("Stored ", kWarning), 0);
+    }
+    // The read changes nothing stored.
+    EXPECT_NE(StoredText(h).find(std::string("\"") + c.key + "\":\"" + c.stored + "\""), std::string::npos);
+  }
+}
+
+TEST_F(SettingsTest, AForeignStoredAndroidVideoApiIsReplacedByAWrite) {
+  StoreDocument({{"VERSION", "11"}, {"ANDROID_VIDEO_API", "5"}});
+  SaveDataManager* m = SaveDataManager::getInstance();
+  std::vector<SettingsType> events;
+  m->SettingsChanged().Add([&](SettingsType t) { events.push_back(t); });
+  EXPECT_EQ(m->AndroidVideoAPI(), AndroidVideoAPI::EXO_PLAYER);
+  m->AndroidVideoAPI(AndroidVideoAPI::EXO_PLAYER);
+  EXPECT_EQ(events, std::vector<SettingsType>{SettingsType::ANDROID_VIDEO_API});
+  EXPECT_NE(StoredText(h).find(R"("ANDROID_VIDEO_API":"0")"), std::string::npos);
+  h.ClearLogs();
+  EXPECT_EQ(m->AndroidVideoAPI(), AndroidVideoAPI::EXO_PLAYER);
+  EXPECT_EQ(h.CountLogs("is unknown", kWarning), 0);
+  // Healed: the same value again is no change.
+  m->AndroidVideoAPI(AndroidVideoAPI::EXO_PLAYER);
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(h.CountLogs("Flushing save file"), 0);
 }

@@ -13,6 +13,7 @@
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
+#include "framework/interface/navigation/scene_names.h"
 #include "framework/net/connectivity_checker.h"
 
 using namespace engine;
@@ -24,6 +25,18 @@ using KivUtils::Interface::Navigation::Navigator;
 using KivUtils::Interface::Navigation::SceneInitMonitor;
 
 namespace navtest {
+
+// What the product supplies: the scenes the framework navigates to (the fixture content has them).
+const bool kSceneNames = [] {
+  KivUtils::Interface::Navigation::SceneNames names;
+  names.mainInterface = "Interface";
+  names.chapter = "Interface_Capitol";
+  names.difficultySelector = "DifficultySelector";
+  names.videoPlayer = "VideoPlayer";
+  names.privacyPolicy = "PrivacyPolicy";
+  KivUtils::Interface::Navigation::SceneNames::Supply(std::move(names));
+  return true;
+}();
 
 // A loading screen without pictures: fades take `duration` seconds of game time, and the fade-out
 // waits for the load and the new scene's monitor as the real one does.
@@ -134,6 +147,18 @@ TEST_F(Navigation, LoadLevelWhileLoadingIsRefusedButStillNotesTheSceneAndDropsAF
   h.Step();
   EXPECT_FALSE(second);
   EXPECT_EQ(nav->sceneToLoad(), "Next");
+}
+
+TEST_F(Navigation, ADelayedLoadThatThrowsLeavesTheNavigatorFreeToLoad) {
+  // A template without the screen component the navigator was told to look for.
+  Navigator::getInstance()->setLoadingScreenTemplate<navtest::TestScreen>(Resources::Load<Prefab>("RealLoadingScreen"));
+  EXPECT_THROW(Navigator::getInstance()->LoadScemeDelayed("Next"), InvalidOperationException);
+  EXPECT_FALSE(Navigator::getInstance()->isLoading());
+  EXPECT_EQ(Navigator::getInstance()->sceneToLoad(), "");
+  UseTemplate();
+  EXPECT_TRUE(Navigator::getInstance()->LoadLevel("Next"));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(SceneManager::activeSceneName(), "Next");
 }
 
 TEST_F(Navigation, WithoutATemplateTheSceneLoadsAtOnceAndNothingIsAnnounced) {
@@ -286,6 +311,19 @@ TEST_F(Monitor, AFixedDelayMakesTheSceneReadyInGameTime) {
   EXPECT_FALSE(m->IsInitDone());
   h.Advance(0.1);
   EXPECT_TRUE(m->IsInitDone());
+}
+
+TEST_F(Monitor, AMonitorDestroyedWhileWaitedForCountsAsReady) {
+  SceneInitMonitor* m = Make(0);
+  host->StartRoutine(host->Wait(m, 0));
+  h.Step(2);
+  EXPECT_FALSE(host->done);
+  DestroyImmediate(&m->sceneObject());
+  h.Step(3);  // the monitor's memory is freed at the end of the first of these frames
+  EXPECT_TRUE(host->done);
+  EXPECT_EQ(h.CountLogs("SceneInitMonitor (Monitor) was destroyed while waited for; its scene counts as ready.",
+                        static_cast<int>(LogType::Warning)),
+            1);
 }
 
 TEST_F(Navigation, TheLoadingScreenWaitsForTheNewScenesMonitor) {

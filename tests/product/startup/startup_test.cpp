@@ -1,5 +1,11 @@
 // The product from launch: the first scene, the loading screen, the film scene, the main interface.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/scene_loader.h"
@@ -9,7 +15,7 @@
 #include "engine/testing/harness.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
-#include "product/services_init.h"
+#include "product/startup/services_init.h"
 
 using namespace engine;
 using KivUtils::Interface::ProductConfig;
@@ -46,6 +52,56 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   EXPECT_NE(ProductConfig::getInstance(), nullptr);  // it survives scene changes
   EXPECT_EQ(Navigator::getInstance()->previouseScene(), "VideoPlayer");
   EXPECT_EQ(h.CountLogs("Error playing video"), 0);  // the logo film played to its end
+}
+
+TEST(Startup, AServicesCoreThatCannotStartIsReportedOnceAndStartUpGoesOn) {
+  Harness::Options o = Product();
+  o.beforeBoot = [] {
+    AndroidInit::DisableAnalytcs();
+    OnlineServices::SetStartFailure("The services core is not available");
+  };
+  Harness h(o);
+  ASSERT_TRUE(h.StepUntil([] { return Navigator::getInstance()->isLoading(); }, 10));
+  h.Step(5);
+  EXPECT_EQ(h.CountLogs("The services core is not available", static_cast<int>(LogType::Exception)), 1);
+  EXPECT_EQ(h.CountLogs("Services initialization complete: not initialized"), 1);
+  EXPECT_EQ(h.CountLogs("Services initialization complete:"), 1);  // once
+  EXPECT_EQ(h.CountLogs("Loading:VideoPlayer"), 1);
+  OnlineServices::SetStartFailure("");
+}
+
+TEST(Startup, ALogoFilmThatCannotBePlayedStillLeadsToTheMainInterface) {
+  namespace fs = std::filesystem;
+  const fs::path real = Harness::ProductContent().overlays.at(0) / "assets" / "logo.mp4";
+  ASSERT_TRUE(fs::is_regular_file(real)) << real;
+  std::string film;
+  {
+    std::ifstream in(real, std::ios::binary);
+    film.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // none: no logo film at all
+  } cases[] = {{"missing", std::nullopt},
+               {"truncated", film.substr(0, film.size() / 10)},
+               {"garbage", std::string(4096, '\x5a')}};
+  for (const auto& c : cases) {
+    // The last root with an assets folder holds the films: this one, with the broken logo.
+    const fs::path root = fs::temp_directory_path() / ("revista-logo-" + std::string(c.name) + "-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "assets");
+    if (c.bytes) std::ofstream(root / "assets" / "logo.mp4", std::ios::binary) << *c.bytes;
+    Harness::Options o = Product();
+    o.overlays.push_back(root);
+    {
+      Harness h(o);
+      ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300)) << c.name;
+      EXPECT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 600)) << c.name;
+      EXPECT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120)) << c.name;
+      EXPECT_EQ(h.CountLogs("Loading:Interface"), 1) << c.name;
+    }
+    fs::remove_all(root);
+  }
 }
 
 TEST(Startup, TheLoadingScreenFadesInOverHalfASecond) {

@@ -1,4 +1,4 @@
-#include "product/services_init.h"
+#include "product/startup/services_init.h"
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -8,7 +8,10 @@ void ServicesInit::Start() {
     engine::OnlineServices::InitializeAsync();
     started_ = true;
   } catch (const std::exception& e) {
+    // Start-up goes on without the services: the failure is logged and reported once.
     engine::Log::Exception(e);
+    dispatched = true;
+    initComplete_.Raise(false);
   }
 }
 

@@ -1,15 +1,6 @@
-#include "engine/ui/misc.h"
-
-#include "engine/core/application.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/event_trigger.h"
 
 namespace engine::ui {
-
-void CanvasGroup::Describe(Fields<CanvasGroup>& f) {
-  f.Field("alpha", &CanvasGroup::alpha)
-      .Field("interactable", &CanvasGroup::interactable)
-      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-}
 
 void EventTrigger::OnPointerEnter(const PointerEventData& e) {
   pointerEnter.Invoke();
@@ -38,17 +29,6 @@ void EventTrigger::Describe(Fields<EventTrigger>& f) {
       .Field("pointerDown", &EventTrigger::pointerDown)
       .Field("pointerUp", &EventTrigger::pointerUp)
       .Field("pointerClick", &EventTrigger::pointerClick);
-}
-
-void SafeArea::Apply() {
-  auto* rt = sceneObject().GetComponent<RectTransform>();
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  if (!rt || w <= 0 || h <= 0) return;
-  const Rect s = Screen::safeArea();
-  rt->anchorMin = {s.x / w, s.y / h};
-  rt->anchorMax = {s.xMax() / w, s.yMax() / h};
-  rt->anchoredPosition = {0, 0};
-  rt->sizeDelta = {0, 0};
 }
 
 }  // namespace engine::ui

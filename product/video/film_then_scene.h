@@ -19,6 +19,7 @@ class FilmThenScene : public engine::Component {
  private:
   void OnFilm(engine::VideoPlayer& player, engine::VideoEvent e, engine::VideoErrorCode code);
   void GoOn();
+  engine::Routine Leave();
   bool left_ = false;
   engine::Ref<engine::VideoPlayer> player_;
 };

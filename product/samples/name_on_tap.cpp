@@ -1,4 +1,4 @@
-#include "product/name_on_tap.h"
+#include "product/samples/name_on_tap.h"
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"

@@ -1,4 +1,4 @@
-#include "product/scene_forwarder.h"
+#include "product/samples/scene_forwarder.h"
 
 #include "framework/interface/navigation/navigator.h"
 

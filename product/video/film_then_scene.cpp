@@ -1,4 +1,4 @@
-#include "product/film_then_scene.h"
+#include "product/video/film_then_scene.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -31,5 +31,13 @@ void FilmThenScene::OnFilm(engine::VideoPlayer&, engine::VideoEvent e, engine::V
 void FilmThenScene::GoOn() {
   if (left_) return;
   left_ = true;
-  KivUtils::Interface::Navigation::Navigator::getInstance()->LoadLevel(nextScene);
+  StartRoutine(Leave());
+}
+
+engine::Routine FilmThenScene::Leave() {
+  using KivUtils::Interface::Navigation::Navigator;
+  // A film that cannot be played ends while the navigator is still uncovering this scene; it refuses
+  // a new load until that one has finished, so the request waits for it.
+  while (Navigator::getInstance()->isLoading()) co_yield engine::wait::NextFrame{};
+  Navigator::getInstance()->LoadLevel(nextScene);
 }

@@ -1,4 +1,4 @@
-#include "product/version_label.h"
+#include "product/startup/version_label.h"
 
 #include "framework/interface/product_config.h"
 #include "framework/interface/ui/version_display_utility.h"
