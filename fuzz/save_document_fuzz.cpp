@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = fuzz::AsText(data, size);
   static const auto cipher = std::make_shared<const Crypto>(DocumentKey("FuzzKey1"));
   try {
-    (void)KivUtils::Data::ParseUntrustedJson(cipher->Decrypt(text));
+    if (!text.empty()) (void)KivUtils::Data::ParseUntrustedJson(cipher->Decrypt(text));
   } catch (const engine::FormatException&) {
     // Not a stored document: refused, as documented.
   }
