@@ -6,7 +6,14 @@ SANITIZE ?= $(if $(REVISTA_SANITIZE),ON,OFF)
 WERROR ?= $(if $(CI),ON,OFF)
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test deps configure build content check-content clean bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+TSAN_BUILD ?= build-tsan
+# The test programs of the threaded parts: audio device thread, film decoder worker, web requests and
+# connectivity probes, logging back-ends, the settings writer.
+TSAN_TESTS ?= test_engine_audio test_engine_video test_engine_net test_framework_net test_framework_logging test_framework_data
+
+.PHONY: run test deps configure build content check-content clean bench fuzz tsan
 
 run: build content
 	./$(BUILD)/app/revista $(ARGS)
@@ -32,6 +39,19 @@ bench: build content
 
 check-content: build content
 	./$(BUILD)/app/revista --check-content
+
+# libFuzzer harnesses of fuzz/ (clang), each run for FUZZ_SECONDS seconds.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREVISTA_FUZZ=ON -DREVISTA_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh $(FUZZ_BUILD)
+
+# The threaded parts and their tests under ThreadSanitizer, in a build folder of their own.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREVISTA_TSAN=ON -DREVISTA_BENCH=OFF -DREVISTA_WERROR=$(WERROR)
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target revista $(TSAN_TESTS)
+	@if [ -f content/make/generate.py ]; then python3 content/make/generate.py --content content --out $(TSAN_BUILD)/content; fi
+	tools/run_tsan.sh $(TSAN_BUILD) $(TSAN_TESTS)
 
 clean:
 	rm -rf $(BUILD)

@@ -12,6 +12,7 @@ PACKAGES=(
   nettle-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   espeak-ng sox ffmpeg python3 librsvg2-bin curl
+  clang libclang-rt-14-dev
 )
 
 missing=()

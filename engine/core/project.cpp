@@ -1,5 +1,7 @@
 #include "engine/core/project.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <optional>
 
@@ -49,20 +51,53 @@ Project Project::Load(const std::filesystem::path& file, std::vector<std::string
       problem("\"sortingLayers\" must be a list of names");
     }
   }
-  if (j.contains("referenceResolution") && j["referenceResolution"].is_array() && j["referenceResolution"].size() == 2) {
-    p.referenceWidth = j["referenceResolution"][0].get<int>();
-    p.referenceHeight = j["referenceResolution"][1].get<int>();
+  // Every number is checked for its type and range before it is converted: a value that fails keeps
+  // the default and is a problem.
+  auto whole = [](const Json& v, double lo, double hi, int& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi) || d != std::floor(d)) return false;
+    out = static_cast<int>(d);
+    return true;
+  };
+  auto real = [](const Json& v, double lo, double hi, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!(d >= lo && d <= hi)) return false;
+    out = static_cast<float>(d);
+    return true;
+  };
+  if (j.contains("referenceResolution")) {
+    const Json& r = j["referenceResolution"];
+    int w = 0, h = 0;
+    if (r.is_array() && r.size() == 2 && whole(r[0], 1, 100000, w) && whole(r[1], 1, 100000, h)) {
+      p.referenceWidth = w;
+      p.referenceHeight = h;
+    } else {
+      problem("\"referenceResolution\" must be [width, height], whole numbers from 1 to 100000");
+    }
   }
-  if (j.contains("qualityLevels") && j["qualityLevels"].is_array()) {
-    p.qualityLevels.clear();
-    for (const auto& l : j["qualityLevels"])
-      if (l.is_string()) p.qualityLevels.push_back(l.get<std::string>());
+  if (j.contains("qualityLevels")) {
+    if (j["qualityLevels"].is_array()) {
+      p.qualityLevels.clear();
+      for (const auto& l : j["qualityLevels"])
+        if (l.is_string()) p.qualityLevels.push_back(l.get<std::string>());
+        else problem("\"qualityLevels\" must be a list of names");
+    } else {
+      problem("\"qualityLevels\" must be a list of names");
+    }
   }
-  if (j.contains("defaultQuality") && j["defaultQuality"].is_number_integer()) p.defaultQuality = j["defaultQuality"].get<int>();
+  if (j.contains("defaultQuality") && !whole(j["defaultQuality"], 0, 1000, p.defaultQuality))
+    problem("\"defaultQuality\" must be a whole number from 0 to 1000");
   p.defaultQuality = std::clamp(p.defaultQuality, 0, std::max(0, static_cast<int>(p.qualityLevels.size()) - 1));
-  if (j.contains("gravity") && j["gravity"].is_array() && j["gravity"].size() == 2)
-    p.gravity = {j["gravity"][0].get<float>(), j["gravity"][1].get<float>()};
-  if (j.contains("fixedTimestep") && j["fixedTimestep"].is_number()) p.fixedTimestep = j["fixedTimestep"].get<float>();
+  if (j.contains("gravity")) {
+    const Json& g = j["gravity"];
+    float x = 0, y = 0;
+    if (g.is_array() && g.size() == 2 && real(g[0], -1e6, 1e6, x) && real(g[1], -1e6, 1e6, y)) p.gravity = {x, y};
+    else problem("\"gravity\" must be [x, y], numbers");
+  }
+  if (j.contains("fixedTimestep") && !real(j["fixedTimestep"], 1e-4, 1, p.fixedTimestep))
+    problem("\"fixedTimestep\" must be a number of seconds from 0.0001 to 1");
   if (p.firstScene.empty()) problem("\"firstScene\" is missing");
   return p;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unordered_map>
 
@@ -100,6 +101,16 @@ struct PendingFields {
   std::string objectPath;
 };
 
+// The templates being built on this thread, outermost first, and whether one of them closed a cycle.
+std::vector<std::string>& TemplateChain() {
+  thread_local std::vector<std::string> chain;
+  return chain;
+}
+bool& CycleFound() {
+  thread_local bool found = false;
+  return found;
+}
+
 class Builder {
  public:
   Builder(BuildContext& ctx, const SceneLoader::Options& opts) : ctx_(ctx), opts_(opts) {}
@@ -110,9 +121,18 @@ class Builder {
       ctx_.Problem("an object must be a JSON object");
       return nullptr;
     }
-    ctx_.object = j.value("name", std::string("?"));
     ctx_.component.clear();
     ctx_.field.clear();
+    ctx_.object = "?";
+    if (j.contains("name")) {
+      if (j["name"].is_string()) {
+        ctx_.object = j["name"].get<std::string>();
+      } else {
+        ctx_.field = "name";
+        ctx_.Problem("\"name\" must be a text");
+        ctx_.field.clear();
+      }
+    }
     if (j.contains("parent") && !parent) {
       if (!j["parent"].is_string()) {
         ctx_.Problem("\"parent\" must be a path");
@@ -173,7 +193,7 @@ class Builder {
       for (const char* k : known) ok = ok || key == k;
       if (!ok) ctx_.Problem("unknown key \"" + key + "\"");
     }
-    SceneObject* obj = detail::EngineAccess::NewObject(j.value("name", std::string("Object")), opts_.scene, parent, true);
+    SceneObject* obj = detail::EngineAccess::NewObject(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string("Object"), opts_.scene, parent, true);
     created.push_back(obj);
     if (parent == opts_.parent) ctx_.roots.push_back(obj);
     const std::string path = obj->path();
@@ -219,14 +239,31 @@ class Builder {
       ctx_.Problem("missing template \"" + name + "\"");
       return nullptr;
     }
+    // A template that contains itself (directly or through others) would be built without end: the
+    // chain is named and none of it is built.
+    auto& chain = TemplateChain();
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+      std::string text;
+      for (auto it = std::find(chain.begin(), chain.end(), name); it != chain.end(); ++it) text += *it + " -> ";
+      ctx_.Problem("template \"" + name + "\" contains itself: " + text + name);
+      CycleFound() = true;
+      return nullptr;
+    }
     std::vector<ContentProblem> nested;
     SceneLoader::Options o;
     o.scene = opts_.scene;
     o.parent = parent;
     o.checkOnly = false;  // built for real so that this file's references into it resolve
     o.activate = false;
+    chain.push_back(name);
     auto roots = SceneLoader::Build(prefab->root, prefab->file, o, nested);
+    chain.pop_back();
     for (auto& p : nested) ctx_.Problem("in template \"" + name + "\": " + p.ToString());
+    if (CycleFound()) {
+      for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
+      if (chain.empty()) CycleFound() = false;
+      return nullptr;
+    }
     if (roots.empty()) return nullptr;
     SceneObject* obj = roots.front();
     ObjectAccess::SetBuilding(*obj, true);
@@ -312,11 +349,15 @@ class TreeCloner final : public CloneContext {
   }
 
   void CopyFields() {
-    for (auto [src, dst] : pairs_)
+    // Plain names, not a structured binding: clang cannot capture those in the lambda below.
+    for (const auto& pair : pairs_) {
+      Component* src = pair.first;
+      Component* dst = pair.second;
       for (const ComponentType* t = &src->type(); t; t = t->Base()) {
         if (!t->self) continue;
         for (const auto& f : t->fields) Guarded([&] { f.clone(t->self(*src), t->self(*dst), *this); });
       }
+    }
   }
 
   std::vector<SceneObject*> created;

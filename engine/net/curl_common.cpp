@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/host_rules.h"
+#include "engine/net/limits.h"
 #include "engine/core/singletons.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ std::vector<std::string> g_pins;
 std::list<std::unique_ptr<curl_slist, SlistFree>> g_pinLists;
 curl_slist* g_currentPins = nullptr;
 std::atomic<bool> g_loopbackOnly{false};
+NetLimits g_limits;
 
 void RebuildPins() {
   curl_slist* list = nullptr;
@@ -44,6 +46,7 @@ const bool kRegistered = [] {
     g_handler.reset();
     g_pins.clear();
     RebuildPins();
+    g_limits = NetLimits{};
   });
   return true;
 }();
@@ -77,6 +80,21 @@ void HostRules::ClearPins() {
   g_pins.clear();
   RebuildPins();
 }
+NetLimits NetDefaults::limits() {
+  std::lock_guard g(g_lock);
+  return g_limits;
+}
+void NetDefaults::SetLimits(const NetLimits& limits) {
+  const NetLimits fallback;
+  NetLimits l = limits;
+  if (l.connectTimeoutSeconds < 1) l.connectTimeoutSeconds = fallback.connectTimeoutSeconds;
+  if (l.lowSpeedBytesPerSecond < 1) l.lowSpeedBytesPerSecond = fallback.lowSpeedBytesPerSecond;
+  if (l.lowSpeedSeconds < 1) l.lowSpeedSeconds = fallback.lowSpeedSeconds;
+  if (l.maxBodyBytes < 1) l.maxBodyBytes = fallback.maxBodyBytes;
+  std::lock_guard g(g_lock);
+  g_limits = l;
+}
+
 void HostRules::SetLoopbackOnly(bool on) { g_loopbackOnly = on; }
 bool HostRules::loopbackOnly() { return g_loopbackOnly; }
 
@@ -91,13 +109,27 @@ void EnsureCurl() {
 
 namespace {
 
-// Runs after the connection (and TLS verification) is made, before the request goes out.
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+// Runs after the connection (and TLS verification) is made, before each request goes out.
 int PreRequest(void* data, char*, char*, int, int) {
   auto* check = static_cast<CertificateCheck*>(data);
-  if (!check || !check->handler) return CURL_PREREQFUNC_OK;
+  if (!check) return CURL_PREREQFUNC_OK;
   const char* scheme = nullptr;
   curl_easy_getinfo(check->handle, CURLINFO_SCHEME, &scheme);
-  if (!scheme || (std::string(scheme) != "HTTPS" && std::string(scheme) != "https")) return CURL_PREREQFUNC_OK;
+  const std::string s = scheme ? Lower(scheme) : std::string();
+  if (s == "https") {
+    check->sawHttps = true;
+  } else if (check->sawHttps) {
+    // A redirect chain that reached https never continues in the clear.
+    check->downgraded = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  if (!check->handler || s != "https") return CURL_PREREQFUNC_OK;
   curl_certinfo* info = nullptr;
   curl_easy_getinfo(check->handle, CURLINFO_CERTINFO, &info);
   if (!info || info->num_of_certs <= 0) {
@@ -168,13 +200,19 @@ curl_socket_t OpenLoopbackOnly(void*, curlsocktype, curl_sockaddr* address) {
 
 }  // namespace
 
-void ApplySecureDefaults(CURL* h, bool allowFile, CertificateCheck* check) {
+std::int64_t MaxBodyBytes() { return NetDefaults::limits().maxBodyBytes; }
+
+void ApplySecureDefaults(CURL* h, const std::string& url, bool allowFile, CertificateCheck* check) {
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, allowFile ? "http,https,file" : "http,https");
-  // A server can never send a request on to a local file.
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A server can never send a request on to a local file, nor an https request on to plain http.
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, StartsWith(Lower(url), "https:") ? "https" : "http,https");
+  const NetLimits limits = NetDefaults::limits();
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectTimeoutSeconds));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 16L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   {
@@ -188,15 +226,40 @@ void ApplySecureDefaults(CURL* h, bool allowFile, CertificateCheck* check) {
   }
   const auto bundle = Certificates::caBundle();
   if (!bundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, bundle.c_str());
-  if (check && check->handler) {
+  if (check) {
     check->handle = h;
+    check->sawHttps = check->downgraded = check->rejected = false;
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &PreRequest);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, check);
+  }
+  if (check && check->handler) {
     curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
     // A connection kept from an earlier request has no chain to show: the handler sees every one.
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &PreRequest);
-    curl_easy_setopt(h, CURLOPT_PREREQDATA, check);
   }
+}
+
+std::string FailureText(CURL* h, CURLcode code, const char* detail, const CertificateCheck& check) {
+  if (check.rejected) return "Unable to complete SSL connection";
+  if (check.downgraded) return "Insecure redirect refused";
+  long status = 0;
+  if (h) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  if (code == CURLE_UNSUPPORTED_PROTOCOL && h) {
+    char* url = nullptr;
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &url);
+    const std::string effective = url ? Lower(url) : std::string();
+    if (status >= 300 && status < 400) {
+      // A refused redirect leaves the effective address at its target.
+      if (check.sawHttps && StartsWith(effective, "http:")) return "Insecure redirect refused";
+      return "Unsupported protocol";
+    }
+    // An http(s) request that got no status at all: what came back was not HTTP.
+    if (status == 0 && (StartsWith(effective, "http:") || StartsWith(effective, "https:"))) {
+      return "Invalid response from server";
+    }
+  }
+  return TransportErrorText(code, detail);
 }
 
 std::string TransportErrorText(CURLcode code, const char* detail) {
@@ -229,8 +292,25 @@ std::string TransportErrorText(CURLcode code, const char* detail) {
       return "Cannot read file";
     case CURLE_ABORTED_BY_CALLBACK:
       return "Request aborted";
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+      return "Invalid response from server";
+    // libcurl refuses a header block larger than it keeps (100 KiB) as out of memory.
+    case CURLE_OUT_OF_MEMORY:
+      return "Response header too large";
+    case CURLE_PARTIAL_FILE:
+      return "Incomplete response";
+    case CURLE_BAD_CONTENT_ENCODING:
+      return "Cannot decode response";
+    case CURLE_FILESIZE_EXCEEDED:
+      return kBodyTooLarge;
     default:
-      return detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code));
+      // Anything else gets one fixed text. Nothing is logged here: the online log sends its messages
+      // through web requests, and a failure of one must not start another.
+      (void)detail;
+      return "Unknown network error";
   }
 }
 

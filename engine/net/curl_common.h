@@ -4,6 +4,7 @@
 // Internal to engine/net.
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,17 +14,29 @@ namespace engine::net {
 
 void EnsureCurl();
 
-// The product's extra certificate check for one handle; the caller keeps it as long as the handle.
+// What is checked before each request of one handle goes out (the first and every redirect): the
+// product's extra certificate check when it has a handler, and that a chain that reached https never
+// goes back to http. The caller keeps it as long as the handle.
 struct CertificateCheck {
   std::shared_ptr<CertificateHandler> handler;
   CURL* handle = nullptr;
   bool rejected = false;
+  bool sawHttps = false;
+  bool downgraded = false;
 };
 
 // Verification of peer and host on, the CA bundle, http/https (and file:// when allowFile) only,
-// redirects to http/https only, no signals (worker threads), and the check when it has a handler.
-void ApplySecureDefaults(CURL* h, bool allowFile, CertificateCheck* check);
+// redirects to http/https only (to https only when the request starts there), no signals (worker
+// threads), the connect time-out and low-speed limit of NetDefaults, and the checks before each request.
+void ApplySecureDefaults(CURL* h, const std::string& url, bool allowFile, CertificateCheck* check);
 
+// The body limit for in-memory responses, and its failure text.
+std::int64_t MaxBodyBytes();
+inline constexpr const char* kBodyTooLarge = "Response body too large";
+
+// The fixed English text of a transport failure of a finished handle (the engine's own texts only;
+// libcurl's sentence goes to the log).
+std::string FailureText(CURL* h, CURLcode code, const char* detail, const CertificateCheck& check);
 // The fixed English text of a transport failure.
 std::string TransportErrorText(CURLcode code, const char* detail);
 // "HTTP/1.1 404 Not Found" from the status line seen (or a standard reason when there was none).

@@ -11,10 +11,17 @@ namespace {
 struct Call {
   HttpResponse* response;
   std::string statusLine;
+  std::int64_t maxBody = 0;
+  bool tooLarge = false;
 };
 
 size_t OnWrite(char* p, size_t size, size_t n, void* self) {
-  static_cast<Call*>(self)->response->body.append(p, size * n);
+  auto* call = static_cast<Call*>(self);
+  if (static_cast<std::int64_t>(call->response->body.size() + size * n) > call->maxBody) {
+    call->tooLarge = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  call->response->body.append(p, size * n);
   return size * n;
 }
 
@@ -46,8 +53,8 @@ HttpResponse HttpClient::Send(const std::string& url, const HttpOptions& o) {
     return r;
   }
   net::CertificateCheck check{o.certificateHandler ? o.certificateHandler : Certificates::defaultHandler()};
-  net::ApplySecureDefaults(h, false, &check);
-  Call call{&r, {}};
+  net::ApplySecureDefaults(h, url, false, &check);
+  Call call{&r, {}, net::MaxBodyBytes()};
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -57,7 +64,8 @@ HttpResponse HttpClient::Send(const std::string& url, const HttpOptions& o) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &call);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(0L, o.timeoutMs));
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::max(0L, o.connectTimeoutMs));
+  // A connect time-out always applies: 0 keeps the engine's default from ApplySecureDefaults.
+  if (o.connectTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
   curl_easy_setopt(h, CURLOPT_FAILONERROR, o.failOnError ? 1L : 0L);
   if (!o.keepAlive) {
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
@@ -88,8 +96,10 @@ HttpResponse HttpClient::Send(const std::string& url, const HttpOptions& o) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
   if (rc == CURLE_HTTP_RETURNED_ERROR || (rc == CURLE_OK && r.status >= 400 && o.failOnError)) {
     r.error = net::HttpErrorText(r.status, call.statusLine);
+  } else if (call.tooLarge) {
+    r.error = net::kBodyTooLarge;
   } else if (rc != CURLE_OK) {
-    r.error = check.rejected ? "Unable to complete SSL connection" : net::TransportErrorText(rc, errorBuffer);
+    r.error = net::FailureText(h, rc, errorBuffer, check);
   } else {
     r.ok = true;
   }

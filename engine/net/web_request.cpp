@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/core/engine.h"
@@ -34,6 +35,7 @@ struct WebRequest::Impl {
   std::filesystem::path downloadFile, partFile;
   std::ofstream out;
   std::string writeFailure;
+  std::int64_t maxBody = 0;
   net::CertificateCheck certs;
 
   CURL* easy = nullptr;
@@ -58,6 +60,10 @@ struct WebRequest::Impl {
         return CURL_WRITEFUNC_ERROR;
       }
     } else {
+      if (static_cast<std::int64_t>(m->data.size() + len) > m->maxBody) {
+        m->writeFailure = net::kBodyTooLarge;
+        return CURL_WRITEFUNC_ERROR;
+      }
       m->data.insert(m->data.end(), reinterpret_cast<const std::uint8_t*>(p), reinterpret_cast<const std::uint8_t*>(p) + len);
     }
     m->downloaded += static_cast<std::int64_t>(len);
@@ -81,9 +87,24 @@ struct WebRequest::Impl {
       std::string value = line.substr(colon + 1);
       const auto first = value.find_first_not_of(" \t");
       value = first == std::string::npos ? std::string() : value.substr(first);
+      // A body announced larger than the in-memory limit is refused before any of it arrives.
+      if (name == "content-length" && m->downloadFile.empty() && !m->IsRedirect()) {
+        char* end = nullptr;
+        const long long announced = std::strtoll(value.c_str(), &end, 10);
+        if (end != value.c_str() && announced > m->maxBody) {
+          m->writeFailure = net::kBodyTooLarge;
+          return 0;
+        }
+      }
       m->responseHeaders[name] = value;
     }
     return size * n;
+  }
+
+  // The response being received is a redirect (its body is skipped, not kept).
+  bool IsRedirect() const {
+    const auto sp = statusLine.find(' ');
+    return sp != std::string::npos && statusLine.compare(sp + 1, 1, "3") == 0;
   }
 
   static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t, curl_off_t, curl_off_t ulNow) {
@@ -116,9 +137,10 @@ struct WebRequest::Impl {
       if (!writeFailure.empty()) {
         result = WebResult::DataProcessingError;
         error = writeFailure;
+        if (writeFailure == net::kBodyTooLarge) Bytes().swap(data);
       } else {
         result = WebResult::ConnectionError;
-        error = certs.rejected ? "Unable to complete SSL connection" : net::TransportErrorText(rc, errorBuffer);
+        error = net::FailureText(easy, rc, errorBuffer, certs);
       }
     } else if (!isFile && code >= 400) {
       result = WebResult::ProtocolError;
@@ -306,7 +328,8 @@ std::shared_ptr<WebRequest> WebRequest::Send() {
     return self;
   }
   CURL* h = m.easy;
-  net::ApplySecureDefaults(h, true, &m.certs);
+  net::ApplySecureDefaults(h, m.url, true, &m.certs);
+  m.maxBody = net::MaxBodyBytes();
   curl_easy_setopt(h, CURLOPT_URL, m.url.c_str());
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m.errorBuffer);

@@ -94,14 +94,15 @@ std::vector<TextLine> WrapLines(TTF_Font* face, const std::string& text, int max
           if (!line.empty()) lines.push_back({line, lineBegin});
           line.clear();
           while (!word.empty() && Width(face, word) > maxWidth) {
+            // A character's length never runs past the word (its last sequence may be cut short).
             size_t cut = 0, next = 0;
             while (next < word.size()) {
-              const size_t len = Utf8Len(static_cast<unsigned char>(word[next]));
+              const size_t len = std::min(Utf8Len(static_cast<unsigned char>(word[next])), word.size() - next);
               if (Width(face, word.substr(0, next + len)) > maxWidth && next > 0) break;
               next += len;
               cut = next;
             }
-            if (cut == 0) cut = Utf8Len(static_cast<unsigned char>(word[0]));
+            if (cut == 0) cut = std::min(Utf8Len(static_cast<unsigned char>(word[0])), word.size());
             lines.push_back({word.substr(0, cut), wordBegin});
             word = word.substr(cut);
             wordBegin += cut;

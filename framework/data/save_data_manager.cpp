@@ -227,7 +227,13 @@ std::string SaveDataManager::QualityLevelName() {
 }
 
 Common::Resolution SaveDataManager::resolution() {
-  return Common::StringUtils::stringToResolution(Node(SettingsType::RESOLUTION).AsString());
+  // A stored value that is no resolution (a damaged or hand-edited document) reads as the screen's.
+  try {
+    return Common::StringUtils::stringToResolution(Node(SettingsType::RESOLUTION).AsString());
+  } catch (const std::exception&) {
+    engine::Log::Warning("The stored resolution is not valid; using the current one.");
+    return getActualCurrentResolution();
+  }
 }
 
 void SaveDataManager::resolution(Common::Resolution value) {

@@ -43,6 +43,7 @@ void GlobalInit::ServicesInitComplete(bool result) {
 engine::Routine GlobalInit::DoGlobalInit() {
   co_yield engine::wait::EndOfFrame{};
   KivUtils::Data::ISettings& settings = Data::SettingsStartup::MakeSettingsCurrent();
+  // Unless films are stored offline, the connectivity check starts here.
   if (!settings.OfflineVideoStorage()) KivUtils::Data::Connectivity::ConnectivityChecker::CheckInternet();
   Navigation::Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(loadingScreenTemplate);
   Data::SettingsStartup::ApplyQualityLevel();

@@ -1,5 +1,8 @@
 // Scenes as data: the switch transaction, background loads, templates, checks.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "engine/core/prefab.h"
 #include "engine/core/resources.h"
@@ -170,6 +173,70 @@ INSTANTIATE_TEST_SUITE_P(
                   "scenes/Broken.json: object \"Widget\", component Holder, field \"other\": broken reference "
                   "\"@Nowhere/Gone\": no such object in this file"}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.fixture); });
+
+// Content written for one test: the fixture content plus the given files.
+std::filesystem::path ContentWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+  const auto dir = std::filesystem::temp_directory_path() / ("revista-content-" + name + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::copy(Harness::FixtureContent(), dir, std::filesystem::copy_options::recursive);
+  for (const auto& [file, text] : files) {
+    std::filesystem::create_directories((dir / file).parent_path());
+    std::ofstream(dir / file) << text;
+  }
+  return dir;
+}
+
+// A template that contains itself, directly or through another, is named with its chain; none of it
+// is built, in the content check and in a build.
+TEST(TemplateCycles, AreNamedAndNothingIsBuilt) {
+  const auto dir = ContentWith("cycles", {{"prefabs/Self.json", R"({"name": "S", "children": [{"prefab": "Self"}]})"},
+                                          {"prefabs/PingA.json", R"({"name": "A", "children": [{"prefab": "PingB"}]})"},
+                                          {"prefabs/PingB.json", R"({"name": "B", "children": [{"prefab": "PingA"}]})"}});
+  Harness::Options o;
+  o.content = dir;
+  Harness h(o);
+  struct Case {
+    const char* scene;
+    const char* chain;
+  } cases[] = {{R"([{"prefab": "Self"}])", "template \"Self\" contains itself: Self -> Self"},
+               {R"([{"prefab": "PingA"}])", "template \"PingA\" contains itself: PingA -> PingB -> PingA"}};
+  for (const auto& c : cases) {
+    const size_t before = h.engine().AllObjects().size();
+    std::vector<ContentProblem> problems;
+    SceneLoader::Options build;
+    const auto roots = SceneLoader::Build(Json::parse(c.scene), "scenes/Cycle.json", build, problems);
+    EXPECT_TRUE(roots.empty()) << c.scene;
+    EXPECT_EQ(h.engine().AllObjects().size(), before) << c.scene;
+    ASSERT_FALSE(problems.empty()) << c.scene;
+    EXPECT_NE(problems.back().ToString().find(c.chain), std::string::npos) << problems.back().ToString();
+  }
+  const auto checked = SceneLoader::CheckContent();
+  ASSERT_FALSE(checked.empty());
+  std::string all;
+  for (const auto& p : checked) all += p.ToString() + "\n";
+  EXPECT_NE(all.find("contains itself: Self -> Self"), std::string::npos) << all;
+  EXPECT_NE(all.find("PingB -> PingA"), std::string::npos) << all;
+  std::filesystem::remove_all(dir);
+}
+
+// A field of the wrong JSON type is a problem naming the file, object and field, never an exception.
+TEST(WrongJsonTypes, AreProblemsWithTheirPlace) {
+  Harness h;
+  struct Case {
+    const char* scene;
+    const char* expected;
+  } cases[] = {
+      {R"([{"name": 5}])", "scenes/Typed.json: object \"?\", field \"name\": \"name\" must be a text"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ContentProblem> problems;
+    SceneLoader::Options build;
+    build.checkOnly = true;
+    EXPECT_NO_THROW(SceneLoader::Build(Json::parse(c.scene), "scenes/Typed.json", build, problems)) << c.scene;
+    ASSERT_FALSE(problems.empty()) << c.scene;
+    EXPECT_EQ(problems.front().ToString(), c.expected);
+  }
+}
 
 TEST(ContentCheckFixture, TheTestContentIsClean) {
   Harness h;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/net/http_client.h"
+#include "engine/net/limits.h"
 #include "loopback_server.h"
 
 namespace engine {
@@ -103,6 +104,36 @@ TEST_F(HttpClientTest, ErrorsAsExceptionsAndPostBodies) {
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.status, 404);
   EXPECT_EQ(r.body, "nothing");
+}
+
+// A stalled server ends in time even with no overall limit, a body past the in-memory cap is refused,
+// and broken answers get the engine's texts.
+TEST_F(HttpClientTest, LimitsAndBrokenAnswers) {
+  NetLimits limits;
+  limits.lowSpeedSeconds = 1;
+  limits.maxBodyBytes = 5;  // "probe 1" is 7 bytes, "short" 5
+  NetDefaults::SetLimits(limits);
+  HttpOptions noLimit;
+  noLimit.timeoutMs = 0;
+  noLimit.connectTimeoutMs = 0;
+  testing::RawReplyServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort");
+  testing::RawReplyServer garbage("not http at all\r\n\r\n");
+  struct Case {
+    std::string url;
+    std::string error;
+  } cases[] = {
+      {server_.Url("/stall"), "Request timeout"},
+      {server_.Url("/probe/1"), "Response body too large"},
+      {shortBody.Url("/"), "Incomplete response"},
+      {garbage.Url("/"), "Invalid response from server"},
+  };
+  for (const auto& c : cases) {
+    const HttpResponse r = HttpClient::Send(c.url, noLimit);
+    EXPECT_FALSE(r.ok) << c.url;
+    EXPECT_EQ(r.error, c.error) << c.url;
+  }
+  NetDefaults::SetLimits(NetLimits{});
+  server_.Release();
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // A real HTTP server on 127.0.0.1 for the web tests, on a port the system picks, served from its own
 // thread. Handlers that must stall wait on Release() (bounded), never on a timer of their own.
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
@@ -66,6 +70,62 @@ class LoopbackServer {
   std::mutex m_;
   std::condition_variable cv_;
   bool released_ = false;
+};
+
+// A bare TCP server on 127.0.0.1 that answers every connection with the same bytes, whatever they are
+// (a broken status line, an oversized header, a body shorter than announced), then closes it.
+class RawReplyServer {
+ public:
+  explicit RawReplyServer(std::string reply) : reply_(std::move(reply)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 16);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawReplyServer() {
+    stop_ = true;
+    shutdown(fd_, SHUT_RDWR);  // wakes the blocked accept
+    thread_.join();
+    close(fd_);
+  }
+  int port() const { return port_; }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      // Reads the request head, then answers.
+      std::string head;
+      char buf[4096];
+      while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+        const ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        head.append(buf, static_cast<size_t>(n));
+      }
+      for (size_t sent = 0; sent < reply_.size();) {
+        const ssize_t n = send(c, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      shutdown(c, SHUT_WR);
+      close(c);
+    }
+  }
+
+  std::string reply_;
+  int fd_ = -1, port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 }  // namespace engine::testing

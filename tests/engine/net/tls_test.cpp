@@ -60,6 +60,21 @@ class TlsTest : public ::testing::Test {
       ++hits_;
       res.set_content("secure hello", "text/plain");
     });
+    // A plain server beside it, and redirects between the two.
+    plain_.server().Get("/hello", [this](const httplib::Request&, httplib::Response& res) {
+      ++plainHits_;
+      res.set_content("plain hello", "text/plain");
+    });
+    plain_.server().Get("/up", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(server_->Url("/down", "localhost"));
+    });
+    plain_.Start();
+    server_->server().Get("/down", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(plain_.Url("/hello", "localhost"));
+    });
+    server_->server().Get("/across", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(server_->Url("/hello", "localhost"));
+    });
     server_->Start();
   }
   void TearDown() override { server_.reset(); }
@@ -76,8 +91,35 @@ class TlsTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::string cert_, key_;
   std::unique_ptr<LoopbackServer> server_;
-  std::atomic<int> hits_{0};
+  LoopbackServer plain_;
+  std::atomic<int> hits_{0}, plainHits_{0};
 };
+
+// A redirect chain that has reached https never goes on in the clear: straight from the start, or
+// after an http start (http -> https -> http). https -> https is followed.
+TEST_F(TlsTest, RedirectNeverDowngradesFromHttpsToHttp) {
+  Certificates::SetCaBundle(cert_);
+  struct Case {
+    std::string url;
+    WebResult result;
+    std::string error, body;
+  } cases[] = {
+      {server_->Url("/down", "localhost"), WebResult::ConnectionError, "Insecure redirect refused", ""},
+      {plain_.Url("/up", "localhost"), WebResult::ConnectionError, "Insecure redirect refused", ""},
+      {server_->Url("/across", "localhost"), WebResult::Success, "", "secure hello"},
+  };
+  for (const auto& c : cases) {
+    auto r = Fetch(c.url);
+    EXPECT_EQ(r->result(), c.result) << c.url;
+    EXPECT_EQ(r->error(), c.error) << c.url;
+    EXPECT_EQ(r->text(), c.body) << c.url;
+    HttpOptions o;
+    const HttpResponse p = HttpClient::Send(c.url, o);
+    EXPECT_EQ(p.error, c.error) << c.url;
+    EXPECT_EQ(p.body, c.body) << c.url;
+  }
+  EXPECT_EQ(plainHits_.load(), 0);
+}
 
 TEST_F(TlsTest, UntrustedCertificateIsRefused) {
   auto r = Fetch(server_->Url("/hello", "localhost"));

@@ -10,6 +10,8 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
+#include "engine/net/host_rules.h"
+#include "engine/net/limits.h"
 #include "engine/net/web_request.h"
 #include "engine/testing/harness.h"
 #include "loopback_server.h"
@@ -19,6 +21,7 @@ namespace {
 
 using testing::Harness;
 using testing::LoopbackServer;
+using testing::RawReplyServer;
 
 // Steps frames until the request is done, waiting for network activity between them (bounded).
 bool StepUntilDone(Harness& h, const WebRequest& r, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -77,6 +80,27 @@ class WebRequestTest : public ::testing::Test {
     });
     s.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    s.Get("/to-mirror", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("http://mirror.example.test/copy"); });
+    s.Get("/to-outside", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("http://elsewhere.example.test/copy"); });
+    // Sends a few bytes of the body, then nothing until the test releases it.
+    s.Get("/stall-mid-body", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) return sink.write("part", 4);
+        server_.StallUntilReleased();
+        sink.done();
+        return true;
+      });
+    });
+    // The big body without a length announced up front.
+    s.Get("/big-chunked", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+        if (offset >= big_.size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(big_.data() + offset, std::min<size_t>(16384, big_.size() - offset));
+      });
+    });
     big_.resize(300000);
     for (std::size_t i = 0; i < big_.size(); ++i) big_[i] = static_cast<char>('a' + i % 26);
     server_.Start();
@@ -139,6 +163,131 @@ TEST_F(WebRequestTest, StallingServerHitsTheTimeOut) {
   EXPECT_EQ(r->result(), WebResult::ConnectionError);
   EXPECT_EQ(r->error(), "Request timeout");
   server_.Release();
+}
+
+// With no overall time-out, the low-speed limit still ends a request whose server goes quiet, before
+// the head or in the middle of the body (a one-second window keeps the test short).
+TEST_F(WebRequestTest, StalledServerEndsAsTimeOutEvenWithoutAnOverallLimit) {
+  NetLimits limits;
+  limits.lowSpeedSeconds = 1;
+  NetDefaults::SetLimits(limits);
+  for (const char* path : {"/stall", "/stall-mid-body"}) {
+    auto r = WebRequest::Get(server_.Url(path));
+    EXPECT_EQ(r->timeout(), 0);
+    r->Send();
+    ASSERT_TRUE(StepUntilDone(h_, *r, std::chrono::seconds(20))) << path;
+    EXPECT_EQ(r->result(), WebResult::ConnectionError) << path;
+    EXPECT_EQ(r->error(), "Request timeout") << path;
+  }
+  server_.Release();
+}
+
+TEST_F(WebRequestTest, LimitsHaveDefaultsInOnePlace) {
+  const NetLimits d = NetDefaults::limits();
+  EXPECT_EQ(d.connectTimeoutSeconds, 15);
+  EXPECT_EQ(d.lowSpeedBytesPerSecond, 1);
+  EXPECT_EQ(d.lowSpeedSeconds, 30);
+  EXPECT_EQ(d.maxBodyBytes, 32 * 1024 * 1024);
+  NetLimits none{0, 0, 0, 0};
+  NetDefaults::SetLimits(none);  // nonsense falls back to the defaults, never to "no limit"
+  EXPECT_EQ(NetDefaults::limits().connectTimeoutSeconds, 15);
+  EXPECT_EQ(NetDefaults::limits().lowSpeedSeconds, 30);
+  EXPECT_EQ(NetDefaults::limits().maxBodyBytes, 32 * 1024 * 1024);
+}
+
+TEST_F(WebRequestTest, BodyInMemoryIsCappedButAFileDownloadIsNot) {
+  NetLimits limits;
+  limits.maxBodyBytes = 100000;  // the big body is 300000 bytes
+  NetDefaults::SetLimits(limits);
+  for (const char* path : {"/big", "/big-chunked"}) {
+    auto r = WebRequest::Get(server_.Url(path))->Send();
+    ASSERT_TRUE(StepUntilDone(h_, *r)) << path;
+    EXPECT_EQ(r->result(), WebResult::DataProcessingError) << path;
+    EXPECT_EQ(r->error(), "Response body too large") << path;
+    EXPECT_TRUE(r->data().empty()) << path;
+  }
+  auto small = WebRequest::Get(server_.Url("/hello"))->Send();
+  const auto file = h_.dataDir() / "big.bin";
+  auto toFile = WebRequest::Get(server_.Url("/big-chunked"));
+  toFile->SetDownloadFile(file);
+  toFile->Send();
+  ASSERT_TRUE(StepUntilDone(h_, *small));
+  ASSERT_TRUE(StepUntilDone(h_, *toFile));
+  EXPECT_EQ(small->result(), WebResult::Success);
+  EXPECT_EQ(toFile->result(), WebResult::Success) << toFile->error();
+  EXPECT_EQ(ReadFile(file), big_);
+}
+
+// Broken answers end in the engine's own texts, never in libcurl's wording.
+TEST_F(WebRequestTest, BrokenResponsesGetFixedTexts) {
+  struct Case {
+    std::string reply;
+    const char* error;
+  } cases[] = {
+      {"garbage that is no status line\r\n\r\n", "Invalid response from server"},
+      {"HTTP/1.1 200 OK\r\nX-Big: " + std::string(200 * 1024, 'a') + "\r\nContent-Length: 2\r\n\r\nok", "Response header too large"},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", "Incomplete response"},
+  };
+  for (const auto& c : cases) {
+    RawReplyServer raw(c.reply);
+    auto r = WebRequest::Get(raw.Url("/"))->Send();
+    ASSERT_TRUE(StepUntilDone(h_, *r)) << c.error;
+    EXPECT_EQ(r->result(), WebResult::ConnectionError) << c.error;
+    EXPECT_EQ(r->error(), c.error);
+  }
+}
+
+// Many requests in flight on the one multi handle: each ends with its own outcome, and a stalled one
+// holds up none of the others.
+TEST_F(WebRequestTest, SeveralRequestsAtOnceEachGetTheirOwnOutcome) {
+  struct Case {
+    std::string path;
+    WebResult result;
+    std::string error;
+    std::size_t bytes;
+  } cases[] = {
+      {"/hello", WebResult::Success, "", std::string("hello, ș").size()},
+      {"/big", WebResult::Success, "", 300000},
+      {"/missing", WebResult::ProtocolError, "HTTP/1.1 404 Not Found", 12},
+      {"/to-hello", WebResult::Success, "", std::string("hello, ș").size()},
+      {"/big-chunked", WebResult::Success, "", 300000},
+      {"/teapot", WebResult::ProtocolError, "HTTP/1.1 503 Service Unavailable", 5},
+      {"/hello", WebResult::Success, "", std::string("hello, ș").size()},
+  };
+  auto stalled = WebRequest::Get(server_.Url("/stall"))->Send();
+  std::vector<std::shared_ptr<WebRequest>> requests;
+  for (const auto& c : cases) requests.push_back(WebRequest::Get(server_.Url(c.path))->Send());
+  EXPECT_EQ(WebRequests::active(), static_cast<int>(std::size(cases)) + 1);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    ASSERT_TRUE(StepUntilDone(h_, *requests[i])) << cases[i].path;
+    EXPECT_EQ(requests[i]->result(), cases[i].result) << cases[i].path;
+    EXPECT_EQ(requests[i]->error(), cases[i].error) << cases[i].path;
+    EXPECT_EQ(requests[i]->data().size(), cases[i].bytes) << cases[i].path;
+  }
+  EXPECT_EQ(requests[1]->text(), big_);
+  EXPECT_FALSE(stalled->isDone());
+  EXPECT_EQ(WebRequests::active(), 1);
+  server_.Release();
+  ASSERT_TRUE(StepUntilDone(h_, *stalled));
+  EXPECT_EQ(stalled->text(), "late");
+}
+
+// A redirect to another host name (pinned to a second loopback server) is followed there.
+TEST_F(WebRequestTest, RedirectToAnotherHostReachesIt) {
+  LoopbackServer mirror;
+  mirror.server().Get("/copy", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("mirror for " + req.get_header_value("Host"), "text/plain");
+  });
+  mirror.Start();
+  HostRules::Pin("mirror.example.test", 80, mirror.port());
+  auto r = WebRequest::Get(server_.Url("/to-mirror"))->Send();
+  ASSERT_TRUE(StepUntilDone(h_, *r));
+  EXPECT_EQ(r->result(), WebResult::Success) << r->error();
+  EXPECT_EQ(r->text(), "mirror for mirror.example.test");
+  // An unpinned name is never looked up, even when a server redirects there.
+  auto out = WebRequest::Get(server_.Url("/to-outside"))->Send();
+  ASSERT_TRUE(StepUntilDone(h_, *out));
+  EXPECT_EQ(out->error(), "Cannot resolve destination host");
 }
 
 TEST_F(WebRequestTest, DownloadsStraightIntoAFile) {

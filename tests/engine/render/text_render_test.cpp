@@ -43,6 +43,29 @@ TEST(TextRender, DefaultFontCarriesRomanianDiacritics) {
     EXPECT_TRUE(TTF_GlyphIsProvided32(face, cp)) << "missing U+" << std::hex << static_cast<unsigned>(cp);
 }
 
+// Words broken between characters on lines narrower than one glyph, including words that end in a
+// UTF-8 sequence cut short: every byte lands in exactly one line, in order.
+TEST(TextRender, WrappingNarrowLinesKeepsEveryByte) {
+  auto font = engine::Font::Default();
+  ASSERT_NE(font, nullptr);
+  TTF_Font* face = font->Face(20);
+  ASSERT_NE(face, nullptr);
+  const std::string cases[] = {"ab \xC8", "\xC8", "ș\xE2\x80", "abc\xF0\x9F", "ăâî șț"};
+  for (const auto& text : cases)
+    for (int width : {0, 1, 8}) {
+      std::vector<engine::TextLine> lines;
+      ASSERT_NO_THROW(lines = engine::WrapLines(face, text, width)) << width;
+      std::string joined;
+      for (const auto& l : lines) {
+        EXPECT_EQ(text.compare(l.begin, l.text.size(), l.text), 0) << l.text;
+        joined += l.text;
+      }
+      std::string expected = text;
+      std::erase(expected, ' ');
+      EXPECT_EQ(joined, expected) << width;
+    }
+}
+
 TEST(TextRender, LabelWithDiacriticsIsDrawnInItsColour) {
   Harness h;
   rtest::MakeCamera(h);

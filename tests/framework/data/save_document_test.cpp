@@ -194,7 +194,6 @@ TEST(SaveDocument, DamagedCopiesNeverLoseTheGoodOne) {
   struct Case {
     const char* name;
     std::function<std::string(const std::string&)> damage;  // the file's new text from its old one
-    bool fileStillGood;
   };
   const Crypto c(DocumentKey{kTestKey});
   auto flip = [](std::size_t at, char mask) {
@@ -206,19 +205,19 @@ TEST(SaveDocument, DamagedCopiesNeverLoseTheGoodOne) {
     };
   };
   const std::vector<Case> cases = {
-      {"truncated", [](const std::string& s) { return s.substr(0, s.size() / 2); }, false},
-      {"truncated at a block", [](const std::string& s) { return s.substr(0, 12); }, false},
-      {"empty", [](const std::string&) { return std::string(); }, false},
-      {"zero-filled", [](const std::string& s) { return std::string(s.size(), '\0'); }, false},
-      {"first byte flipped", flip(0, 0x01), false},
-      {"middle byte flipped", flip(40, 0x01), false},
-      {"middle byte case-flipped", flip(41, 0x20), false},
-      {"late byte flipped", flip(std::string::npos, 0x01), false},
-      {"Base64 garbage", [](const std::string& s) { return std::string(s.size(), 'A'); }, false},
-      {"not Base64", [](const std::string&) { return std::string("}{ not even close"); }, false},
-      {"JSON but no object", [&](const std::string&) { return c.Encrypt("[1,2,3]"); }, false},
-      {"deeply nested", [&](const std::string&) { return c.Encrypt(std::string(100000, '[')); }, false},
-      {"another key", [](const std::string&) { return Crypto(DocumentKey{"OtherKey"}).Encrypt(R"({"SFX_VOLUME":"1"})"); }, false},
+      {"truncated", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
+      {"truncated at a block", [](const std::string& s) { return s.substr(0, 12); }},
+      {"empty", [](const std::string&) { return std::string(); }},
+      {"zero-filled", [](const std::string& s) { return std::string(s.size(), '\0'); }},
+      {"first byte flipped", flip(0, 0x01)},
+      {"middle byte flipped", flip(40, 0x01)},
+      {"middle byte case-flipped", flip(41, 0x20)},
+      {"late byte flipped", flip(std::string::npos, 0x01)},
+      {"Base64 garbage", [](const std::string& s) { return std::string(s.size(), 'A'); }},
+      {"not Base64", [](const std::string&) { return std::string("}{ not even close"); }},
+      {"JSON but no object", [&](const std::string&) { return c.Encrypt("[1,2,3]"); }},
+      {"deeply nested", [&](const std::string&) { return c.Encrypt(std::string(100000, '[')); }},
+      {"another key", [](const std::string&) { return Crypto(DocumentKey{"OtherKey"}).Encrypt(R"({"SFX_VOLUME":"1"})"); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

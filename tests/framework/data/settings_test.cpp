@@ -412,3 +412,17 @@ TEST_F(SettingsTest, AForeignStoredAndroidVideoApiIsReplacedByAWrite) {
   EXPECT_EQ(events.size(), 1u);
   EXPECT_EQ(h.CountLogs("Flushing save file"), 0);
 }
+
+// Found by fuzzing the settings read path: a stored resolution that is no resolution no longer throws.
+TEST(Settings, AStoredResolutionThatIsNoResolutionReadsAsTheCurrentOne) {
+  for (const char* stored : {"", "wide", "1920x", "x1080", "99999999999x1"}) {
+    SCOPED_TRACE(stored);
+    Harness h;
+    UseTestStorage();
+    StoreDocument({{"VERSION", "11"}, {"RESOLUTION", stored}});
+    SaveDataManager* m = SaveDataManager::getInstance();
+    KivUtils::Common::Resolution r{};
+    EXPECT_NO_THROW(r = m->resolution());
+    EXPECT_EQ(r.width, m->getActualCurrentResolution().width);
+  }
+}
