@@ -267,7 +267,9 @@ TEST_F(SettingsTest, ForeignValuesAreAnsweredWithDefaultsAtStart) {
   EXPECT_EQ(m->WindowsVideoAPI(), WindowsVideoAPI::FORCE_MF_HW);
   EXPECT_EQ(h.CountLogs("Stored Windows video API \"BOGUS\" is unknown", kWarning), 1);
   EXPECT_EQ(m->sfxVolume(), 0.7f);
-  EXPECT_EQ(MessageOf([&] { m->resolution(); }), "Input string was in wrong format, accaptable format is for ex. 1024x768");
+  // A stored resolution that is no resolution reads as the screen's, like the other tampered values.
+  EXPECT_NO_THROW(m->resolution());
+  EXPECT_EQ(h.CountLogs("The stored resolution is not valid; using the current one.", kWarning), 1);
   EXPECT_FALSE(SettingsStartup::ApplyQualityLevel());
 }
 

@@ -136,10 +136,9 @@ TEST_F(ChapterInterface, EachChapterLinksToItsMagazineAndToTheSong) {
   }
 }
 
-// The scenes that stand in for a game's opening, the games, the difficulty choice, the magazines and the
-// song (one of each kind, the first and last game): each shows a back button that returns to the menu.
+// A scene that still stands in for its screen (the song) shows a back button that returns to the menu.
 TEST_F(ChapterInterface, StandInScenesLeadBackToTheMainMenu) {
-  for (const std::string scene : {"Intro", "DifficultySelector", "Cap2Revista", "Cantec", "cap1game1", "cap3game6"}) {
+  for (const std::string scene : {"Cantec"}) {
     SCOPED_TRACE(scene);
     ASSERT_TRUE(Navigator::getInstance()->LoadLevel(scene));
     ASSERT_TRUE(h.StepUntil([&] { return Settled(scene); }, 600));

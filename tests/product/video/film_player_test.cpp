@@ -253,7 +253,8 @@ TEST(FilmPlayerFaults, AFinishAfterASkipDoesNothing) {
   EXPECT_TRUE(Navigator::getInstance()->isLoading());
   ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 600));
   EXPECT_EQ(h.CountLogs("Action list processing called!"), 1);
-  EXPECT_EQ(h.CountLogs("Loading:"), 1);
+  EXPECT_EQ(h.CountLogs("Loading:Cap1Revista"), 1);  // one navigation (the magazine logs its pages as "Loading:N")
+  EXPECT_EQ(h.CountLogs("Loading:VideoPlayer"), 0);
   EXPECT_EQ(ActionList::currentChapter()->currentIndex, 1);
 }
 
