@@ -28,14 +28,16 @@ engine::Event<ConnectivityStatus>& Changed() {
 std::mutex g_threadsLock;
 std::condition_variable g_threadsDone;
 int g_threadsRunning = 0;
+std::atomic<int> g_timeoutMs{HTTPConnectivityTester::TIMEOUT};
 
 const bool kReset = [] {
   engine::Singletons::Register("KivUtils.ConnectivityChecker", [] {
     {
       std::unique_lock lock(g_threadsLock);
-      g_threadsDone.wait_for(lock, std::chrono::milliseconds(3 * HTTPConnectivityTester::TIMEOUT),
+      g_threadsDone.wait_for(lock, std::chrono::milliseconds(3 * g_timeoutMs.load()),
                              [] { return g_threadsRunning == 0; });
     }
+    g_timeoutMs = HTTPConnectivityTester::TIMEOUT;
     g_status = ConnectivityStatus::NOT_CHECKED;
     Changed().RemoveAll();
   });
@@ -58,6 +60,9 @@ const char* ConnectivityStatusName(ConnectivityStatus status) {
 
 HTTPConnectivityTester::HTTPConnectivityTester(std::string url, bool IsAuthorititive)
     : url_(std::move(url)), _IsAuthorititive(IsAuthorititive) {}
+
+void HTTPConnectivityTester::SetTimeoutMs(int milliseconds) { g_timeoutMs = milliseconds > 0 ? milliseconds : TIMEOUT; }
+int HTTPConnectivityTester::timeoutMs() { return g_timeoutMs; }
 
 ConnectivityStatus HTTPConnectivityTester::Result() const {
   std::lock_guard g(lock_);
@@ -85,8 +90,8 @@ engine::Routine HTTPConnectivityTester::DoTest() {
 
 void HTTPConnectivityTester::RunTest() {
   engine::HttpOptions options;
-  options.timeoutMs = TIMEOUT;
-  options.connectTimeoutMs = TIMEOUT;
+  options.timeoutMs = timeoutMs();
+  options.connectTimeoutMs = timeoutMs();
   options.keepAlive = false;
   options.followRedirects = true;
   try {

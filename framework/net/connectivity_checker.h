@@ -31,6 +31,10 @@ class IConnectivityTest {
 class HTTPConnectivityTester : public IConnectivityTest, public std::enable_shared_from_this<HTTPConnectivityTester> {
  public:
   static constexpr int TIMEOUT = 10000;
+  // The limit probes use, TIMEOUT unless a test on a slow machine needs its stalled servers to outlast
+  // many frames (reset between tests).
+  static void SetTimeoutMs(int milliseconds);
+  static int timeoutMs();
   HTTPConnectivityTester(std::string url, bool IsAuthorititive);
 
   bool IsAuthorititive() const override { return _IsAuthorititive; }

@@ -50,9 +50,9 @@ class LoopbackServer {
   }
 
   // For a handler that stalls: waits until the test releases it (or a generous bound passes).
-  void StallUntilReleased() {
+  void StallUntilReleased(int boundSeconds = 20) {
     std::unique_lock lock(m_);
-    cv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+    cv_.wait_for(lock, std::chrono::seconds(boundSeconds), [this] { return released_; });
   }
   void Release() {
     {

@@ -36,11 +36,13 @@ bool InInterface() { return SceneManager::activeSceneName() == "Interface"; }
 TEST(NetworkStartup, TheMainInterfaceWaitsForTheConnectivityAnswer) {
   LoopbackServer slow;
   slow.server().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
-    slow.StallUntilReleased();
+    slow.StallUntilReleased(300);
     res.set_content("ok", "text/plain");
   });
   slow.Start();
   Harness h(Product([&] {
+    // Many frames pass while the server holds its answer; on a slow machine that outlasts 10 s.
+    KivUtils::Data::Connectivity::HTTPConnectivityTester::SetTimeoutMs(300000);
     NetworkConfig::Set(Config());
     engine::HostRules::Pin(ProbeName(5), 80, slow.port());
   }));
