@@ -116,7 +116,8 @@ TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGame
   h.Step();
   EXPECT_EQ(v->CurrentPageNumber(), 2);
   EXPECT_FALSE(Find("Canvas/Content")->activeSelf());
-  h.Advance(0.6);  // the preview is held back a little after the contents close
+  h.Advance(0.6);
+  EXPECT_FALSE(v->previewFrame->activeSelf());  // the tap on the contents showed no preview
 
   // A finger held on an area (pointer events come only while the screen is touched): it lights up and
   // its picture shows in the preview.
