@@ -338,7 +338,9 @@ void VirtualRevista::OnPageCollider(engine::SceneObject* target, MouseEventType 
     if (pageColliders[i].get() == target) index = static_cast<int>(i);
   if (index < 0) return;
   if (type == MouseEventType::ENTER || type == MouseEventType::EXIT) {
-    if (blockPreview_) return;
+    // A blocked preview takes no entry, but a leave always counts: a quarter left while the contents
+    // were open would otherwise stay "over" and show its picture on the next entry anywhere.
+    if (blockPreview_ && type == MouseEventType::ENTER) return;
     if (index < static_cast<int>(isOver.size())) isOver[index] = type == MouseEventType::ENTER;
     RefreshPreview();
     return;

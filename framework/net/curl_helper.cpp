@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -36,6 +35,16 @@ struct CurlHelper::Shared {
 };
 
 namespace {
+// "H:MM:SS" or "HH:MM:SS", the time left as curl's progress meter writes it (checked by hand: the
+// standard regular expressions draw a false uninitialised-use warning from the compiler here).
+bool IsEta(const std::string& s) {
+  auto digit = [&](std::size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+  const std::size_t h = s.size() == 7 ? 1 : s.size() == 8 ? 2 : 0;
+  if (h == 0) return false;
+  for (std::size_t i = 0; i < h; ++i)
+    if (!digit(i)) return false;
+  return s[h] == ':' && digit(h + 1) && digit(h + 2) && s[h + 3] == ':' && digit(h + 4) && digit(h + 5);
+}
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -168,8 +177,7 @@ void CurlHelper::ReadProgressLine(const std::string& raw) {
     } catch (const std::exception&) {
       percent = -1;
     }
-    static const std::regex kEta("^\\d{1,2}:\\d{2}:\\d{2}$");
-    if (fields.size() > 10 && std::regex_match(fields[10], kEta)) s_->eta.Raise(this, fields[10]);
+    if (fields.size() > 10 && IsEta(fields[10])) s_->eta.Raise(this, fields[10]);
     if (percent > 0) s_->progress.Raise(this, percent);
   } catch (const std::exception& e) {
     engine::Log::Error("[UPDATE]Error parsing curl progress: " + (line.empty() ? std::string("<null>") : line) + "\n" +

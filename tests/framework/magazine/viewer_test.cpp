@@ -212,6 +212,32 @@ TEST(Viewer, ThePreviewWaitsWhileTheContentsAreOpenAndHalfASecondAfter) {
   EXPECT_EQ(handler, (std::vector<bool>{true, false}));
 }
 
+TEST(Viewer, AQuarterLeftWhileTheContentsOpenIsNotPreviewedAfterTheyClose) {
+  Harness h(Harness::ProductContent());
+  Viewer m(h, Spreads(4), false);
+  SceneObject* content = h.Create("Content");
+  SceneObject* open = m.Button("Open", {-8.5f, 3.5f});  // beside the spread: no quarter under it
+  m.v->hasContent = true;
+  m.v->content = content;
+  m.v->contentOpenButton = open;
+  h.Step();
+  // A finger held on the lower right quarter shows its picture; it slides to the open button and is
+  // lifted there in one frame: the contents open, and only then does the pointer leave the quarter.
+  h.Press(h.WorldToScreen({3.75f, -2.35f}));
+  h.Step(2);
+  EXPECT_EQ(m.previewName(), "1_2(Clone)");
+  h.Release(h.WorldToScreen(open->transform().position().xy()));
+  h.Step();
+  ASSERT_TRUE(content->activeSelf());
+  EXPECT_FALSE(m.preview->activeSelf());
+  m.v->CloseContent(0);
+  h.Step(2);
+  ASSERT_FALSE(m.v->BlockPreview());
+  // Only the quarter now under the pointer shows.
+  m.v->OnPageCollider(m.quarters[0], MouseEventType::ENTER);
+  EXPECT_EQ(m.previewName(), "0_1(Clone)");
+}
+
 TEST(Viewer, ALateInitializedSubscriberIsCalledAtOnce) {
   Harness h(Harness::ProductContent());
   Viewer m(h, Spreads(4), false);

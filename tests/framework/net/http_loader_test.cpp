@@ -189,6 +189,10 @@ TEST_F(CurlTest, ProgressLineParser) {
       {"Dload  Upload   Total", {}, {}},
       {"0 10M 0 0 0 0 0 0 --:--:-- --:--:-- --:--:-- 0", {}, {}},  // 0 % and no time yet
       {"7x 1 2 3 4 5 6 7 8 9 10:00:00 1", {}, {"10:00:00"}},  // the percentage does not parse
+      {"5 1 2 3 4 5 6 7 8 9 100:00:00 1", {5}, {}},  // the time left: one or two digits of hours,
+      {"5 1 2 3 4 5 6 7 8 9 1:0:00 1", {5}, {}},     // two of minutes and of seconds
+      {"5 1 2 3 4 5 6 7 8 9 1:00:0x 1", {5}, {}},
+      {"5 1 2 3 4 5 6 7 8 9 1-00:00 1", {5}, {}},
       {"", {}, {}},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -22,6 +23,7 @@
 #include "product/shell/game_settings.h"
 #include "product/shell/intro.h"
 #include "product/shell/outro.h"
+#include "product/shell/placeholder_game.h"
 
 using namespace engine;
 using KivUtils::Events::MouseEventProccessor;
@@ -279,6 +281,11 @@ TEST_F(Shell, TheCloseButtonAndTheGataButtonOfEveryPlaceholder) {
     h.Step();
     TapObject("GataButton");
     ASSERT_TRUE(Reach("Outro")) << g.scene();
+    // "Gata" ends the game through Die(): the closing scene speaks of this game.
+    EXPECT_EQ(GameSettings::Game, g.scene());
+    EXPECT_EQ(GameSettings::Intro, g.intro());
+    h.Step();
+    EXPECT_EQ(Voice(), std::vector<std::string>{g.outro()}) << g.scene();
   }
 }
 
@@ -301,6 +308,19 @@ TEST_F(Shell, AGameOfAChapterEndsWithItsOwnConclusionAndReplaysItself) {
   EXPECT_EQ(Voice(), std::vector<std::string>{"c2o1"});
   TapObject("ReplayButton");
   ASSERT_TRUE(Reach("cap2game1"));
+}
+
+TEST_F(Shell, APlaceholderEndsOnceEvenWhenGataIsPressedTwice) {
+  UseLoadingScreen();
+  h.LoadScene("cap3game5");
+  h.Step();
+  auto* game = Comp<PlaceholderGame>("Game");
+  ASSERT_NE(game, nullptr);
+  TapObject("GataButton");
+  game->OnGata(nullptr, MouseEventType::CLICK);  // a second press while "Outro" loads
+  ASSERT_TRUE(Reach("Outro"));
+  EXPECT_EQ(h.CountLogs("Loading:"), 1);
+  EXPECT_EQ(h.CountLogs("is already loading"), 0);
 }
 
 TEST_F(Shell, DieOutsideAGameSceneKeepsTheKeys) {
@@ -426,6 +446,54 @@ TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
 }  // namespace
 
 namespace {
+
+// A placeholder game reached from chapter 2, after a different game was started from the menu: its
+// "Gata" ends it with its own conclusion and "Din nou" plays it again.
+TEST(ShellProduct, AChapterGamesGataSpeaksOfItAndReplaysIt) {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  Shell::ResetState();
+  Harness h(o);
+  auto settle = [&](const std::string& scene) {
+    return h.StepUntil(
+        [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
+  };
+  auto tap = [&](const std::string& path) {
+    SceneObject* b = Shell::Obj(path);
+    ASSERT_NE(b, nullptr) << path;
+    const Vec3 p = b->transform().position();
+    h.Tap({p.x, p.y});
+  };
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
+  ASSERT_TRUE(settle("Interface"));
+  // The last game button pressed on the menu was cap1game2.
+  GameSettings::Intro = "c1i2";
+  GameSettings::Game = "cap1game2";
+  ASSERT_EQ(ActionList::chapters.size(), 3u);
+  ActionList::currentChapterIndex = 1;
+  ActionList* chapter = ActionList::currentChapter();
+  chapter->Reset();
+  // Chapter 2's magazine has closed: the chapter goes on with cap2game2.
+  while (chapter->currentIndex < static_cast<int>(chapter->actions.size()) &&
+         chapter->actions[chapter->currentIndex].target != "cap2game2")
+    ++chapter->currentIndex;
+  chapter->ProccessAction(false);
+  ASSERT_TRUE(settle("cap2game2"));
+  h.Step();
+  tap("GataButton");
+  ASSERT_TRUE(settle("Outro"));
+  h.Step();
+  const auto voice = SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE);
+  ASSERT_EQ(voice.size(), 1u);
+  EXPECT_EQ(voice[0]->Name(), "c2o2");
+  EXPECT_EQ(voice[0]->Sound()->Clip().get(), Resources::Load<AudioClip>("Sounds/Outros/c2o2").get());
+  h.ClearLogs();
+  tap("ReplayButton");
+  ASSERT_TRUE(settle("cap2game2"));
+  EXPECT_EQ(h.CountLogs("Loading:cap2game2"), 1);
+  Shell::ResetState();
+}
 
 // Every game button of the main menu: its card, its introduction, its scene at the introduction's end,
 // "Gata" to the closing scene with its conclusion, and both buttons there (the game again without its
