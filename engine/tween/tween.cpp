@@ -39,6 +39,20 @@ float Tween::elapsed() const {
   return c ? static_cast<float>(c->elapsed) : 0;
 }
 
+namespace {
+bool Finite(const TweenValue& v) {
+  return std::visit(
+      [](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, float>) return std::isfinite(x);
+        else if constexpr (std::is_same_v<T, Vec2>) return std::isfinite(x.x) && std::isfinite(x.y);
+        else if constexpr (std::is_same_v<T, Vec3>) return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z);
+        else return std::isfinite(x.r) && std::isfinite(x.g) && std::isfinite(x.b) && std::isfinite(x.a);
+      },
+      v);
+}
+}  // namespace
+
 Tween& Tween::SetEase(Ease e) {
   if (auto c = core_) c->ease = e;
   return *this;
@@ -49,6 +63,10 @@ Tween& Tween::SetEase(std::string_view name) {
   return SetEase(e);
 }
 Tween& Tween::SetDelay(float seconds) {
+  if (!std::isfinite(seconds)) {
+    Log::Warning("Tween delay " + std::to_string(seconds) + " is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->started) {
     c->delay = std::max(0.0f, seconds);
     c->delayLeft = c->delay;
@@ -79,18 +97,34 @@ Tween& Tween::From() {
   return *this;
 }
 Tween& Tween::From(float v) {
+  if (!Finite(TweenValue(v))) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
 Tween& Tween::From(Vec2 v) {
+  if (!Finite(TweenValue(v))) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
 Tween& Tween::From(Vec3 v) {
+  if (!Finite(TweenValue(v))) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
 Tween& Tween::From(Color v) {
+  if (!Finite(TweenValue(v))) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
@@ -268,7 +302,8 @@ void Manager::Advance(TweenCore& t, double dt) {
       Finish(t);
       return;
     }
-    t.loopsDone += static_cast<int>(wraps);
+    // Endless loops keep only whether they run backwards, so the count never overflows.
+    t.loopsDone = t.loops < 0 ? static_cast<int>((t.loopsDone + wraps) % 2) : t.loopsDone + static_cast<int>(wraps);
     t.elapsed -= static_cast<double>(wraps) * d;
   }
   float lin = static_cast<float>(t.elapsed / d);
