@@ -40,17 +40,10 @@ float Tween::elapsed() const {
 }
 
 namespace {
-bool Finite(const TweenValue& v) {
-  return std::visit(
-      [](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, float>) return std::isfinite(x);
-        else if constexpr (std::is_same_v<T, Vec2>) return std::isfinite(x.x) && std::isfinite(x.y);
-        else if constexpr (std::is_same_v<T, Vec3>) return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z);
-        else return std::isfinite(x.r) && std::isfinite(x.g) && std::isfinite(x.b) && std::isfinite(x.a);
-      },
-      v);
-}
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Color c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a); }
 }  // namespace
 
 Tween& Tween::SetEase(Ease e) {
@@ -97,7 +90,7 @@ Tween& Tween::From() {
   return *this;
 }
 Tween& Tween::From(float v) {
-  if (!Finite(TweenValue(v))) {
+  if (!Finite(v)) {
     Log::Warning("Tween from value is not a finite number, ignored");
     return *this;
   }
@@ -105,7 +98,7 @@ Tween& Tween::From(float v) {
   return *this;
 }
 Tween& Tween::From(Vec2 v) {
-  if (!Finite(TweenValue(v))) {
+  if (!Finite(v)) {
     Log::Warning("Tween from value is not a finite number, ignored");
     return *this;
   }
@@ -113,7 +106,7 @@ Tween& Tween::From(Vec2 v) {
   return *this;
 }
 Tween& Tween::From(Vec3 v) {
-  if (!Finite(TweenValue(v))) {
+  if (!Finite(v)) {
     Log::Warning("Tween from value is not a finite number, ignored");
     return *this;
   }
@@ -121,7 +114,7 @@ Tween& Tween::From(Vec3 v) {
   return *this;
 }
 Tween& Tween::From(Color v) {
-  if (!Finite(TweenValue(v))) {
+  if (!Finite(v)) {
     Log::Warning("Tween from value is not a finite number, ignored");
     return *this;
   }
