@@ -31,7 +31,7 @@ build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 content: deps
-	@if [ -f content/make/generate.py ]; then python3 content/make/generate.py --content content --out $(BUILD)/content; fi
+	@if [ -f tools/generate.py ]; then python3 tools/generate.py --content content --out $(BUILD)/content; fi
 
 # Every benchmark, then one table: measure | project | baseline | ratio | goal (speed ratios, higher is better).
 bench: build content
@@ -50,7 +50,7 @@ fuzz: deps
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREVISTA_TSAN=ON -DREVISTA_BENCH=OFF -DREVISTA_WERROR=$(WERROR)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target revista $(TSAN_TESTS)
-	@if [ -f content/make/generate.py ]; then python3 content/make/generate.py --content content --out $(TSAN_BUILD)/content; fi
+	@if [ -f tools/generate.py ]; then python3 tools/generate.py --content content --out $(TSAN_BUILD)/content; fi
 	tools/run_tsan.sh $(TSAN_BUILD) $(TSAN_TESTS)
 
 clean:

@@ -27,6 +27,13 @@ std::optional<Json> ParseJsonText(const std::string& text, std::string& error) {
     error = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
     return std::nullopt;
   }
+  catch (const Json::exception& e) {
+    // A number beyond double ("1e999") is refused by the library with its own kind of error.
+    std::string what = e.what();
+    if (auto colon = what.find("] "); colon != std::string::npos) what = what.substr(colon + 2);
+    error = "invalid JSON: " + what;
+    return std::nullopt;
+  }
 }
 
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {

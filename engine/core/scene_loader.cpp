@@ -299,8 +299,9 @@ class Builder {
     if (j.contains("scale")) {
       Vec3 s = t.localScale();
       ctx_.field = "scale";
-      if (j["scale"].is_number()) s = Vec3{j["scale"].get<float>(), j["scale"].get<float>(), 1};
-      else FieldCodec<Vec3>::Read(j["scale"], s, ctx_);
+      // One number scales x and y alike.
+      const Json& js = j["scale"];
+      FieldCodec<Vec3>::Read(js.is_number() ? Json{js, js, 1} : js, s, ctx_);
       t.SetLocalScale(s);
     }
     ctx_.field.clear();

@@ -5,6 +5,19 @@
 namespace engine {
 namespace detail {
 
+namespace {
+// NaN, infinities and numbers beyond float are refused: a problem, and nothing is written.
+bool ReadFinite(const Json& j, float& out, LoadContext& ctx) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ctx.Problem("expected finite numbers");
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+}  // namespace
+
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const char* const* names, LoadContext& ctx) {
   if (j.is_array()) {
     const int n = static_cast<int>(j.size());
@@ -18,7 +31,7 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const cha
         ctx.Problem("expected numbers");
         return false;
       }
-      out[i] = j[static_cast<size_t>(i)].get<float>();
+      if (!ReadFinite(j[static_cast<size_t>(i)], out[i], ctx)) return false;
     }
     return true;
   }
@@ -31,7 +44,7 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const cha
         ctx.Problem("unexpected member \"" + key + "\"");
         return false;
       }
-      out[idx] = value.get<float>();
+      if (!ReadFinite(value, out[idx], ctx)) return false;
     }
     return true;
   }

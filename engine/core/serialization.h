@@ -2,7 +2,9 @@
 // How field values are read from scene and template files, and copied when a live object is cloned.
 // FieldCodec<T> has Read(json, value, context) and Clone(source, target, context); the scene loader
 // supplies the contexts, which resolve references and collect problems with file, object and field.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -101,8 +103,24 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         ctx.Problem("expected a whole number");
         return;
       }
+      // Out of the field's range the value would wrap: refused, the field keeps its value.
+      const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                               : std::in_range<T>(j.get<std::int64_t>());
+      if (!fits) {
+        ctx.Problem("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                    std::to_string(std::numeric_limits<T>::max()));
+        return;
+      }
+      v = j.get<T>();
+    } else {
+      // NaN, infinities and numbers beyond the field's type are refused; the field keeps its value.
+      const double d = j.get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        ctx.Problem("expected a finite number");
+        return;
+      }
+      v = static_cast<T>(d);
     }
-    v = j.get<T>();
   }
   static void Clone(const T& s, T& d, CloneContext&) { d = s; }
 };

@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collision2d.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
+
+namespace {
+// Lengths beyond this are clamped: Box2D works in metres, and its areas and masses overflow a float
+// long before a length does.
+constexpr float kMaxLength = 100'000.0f;
+
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+float ClampLength(float v) { return std::clamp(v, -kMaxLength, kMaxLength); }
+
+// Says once per call what was refused or clamped, naming the object and the value.
+void Refused(const Component& c, const char* what, const std::string& value, const char* outcome) {
+  Log::Warning(c.type().name + " on " + c.sceneObject().name() + ": " + what + " " + value + " " + outcome);
+}
+std::string Text(float v) { return std::to_string(v); }
+std::string Text(Vec2 v) { return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")"; }
+}  // namespace
 
 SceneObject* Collision2D::sceneObject() const { return collider ? &collider->sceneObject() : nullptr; }
 
@@ -24,15 +41,22 @@ void Collider2D::SetTrigger(bool on) {
   ShapeChanged();
 }
 void Collider2D::SetOffset(Vec2 o) {
+  if (!Finite(o)) return Refused(*this, "offset", Text(o), "is not a finite number, ignored");
+  if (const Vec2 c{ClampLength(o.x), ClampLength(o.y)}; c != o) {
+    Refused(*this, "offset", Text(o), "is too far, clamped");
+    o = c;
+  }
   if (offset_ == o) return;
   offset_ = o;
   ShapeChanged();
 }
 void Collider2D::SetFriction(float f) {
+  if (!std::isfinite(f)) return Refused(*this, "friction", Text(f), "is not a finite number, ignored");
   friction_ = std::max(0.0f, f);
   ShapeChanged();
 }
 void Collider2D::SetBounciness(float b) {
+  if (!std::isfinite(b)) return Refused(*this, "bounciness", Text(b), "is not a finite number, ignored");
   bounciness_ = std::clamp(b, 0.0f, 1.0f);
   ShapeChanged();
 }
@@ -116,6 +140,11 @@ Rect Collider2D::WorldBounds() const {
 void BoxCollider2D::Describe(Fields<BoxCollider2D>& f) { f.Property("size", &BoxCollider2D::size, &BoxCollider2D::SetSize); }
 
 void BoxCollider2D::SetSize(Vec2 s) {
+  if (!Finite(s) || s.x < 0 || s.y < 0) return Refused(*this, "size", Text(s), "is no size, ignored");
+  if (s.x > kMaxLength || s.y > kMaxLength) {
+    Refused(*this, "size", Text(s), "is too large, clamped");
+    s = {std::min(s.x, kMaxLength), std::min(s.y, kMaxLength)};
+  }
   sizeSet_ = true;
   if (size_ == s) return;
   size_ = s;
@@ -138,6 +167,11 @@ void CircleCollider2D::Describe(Fields<CircleCollider2D>& f) {
 }
 
 void CircleCollider2D::SetRadius(float r) {
+  if (!std::isfinite(r) || r < 0) return Refused(*this, "radius", Text(r), "is no size, ignored");
+  if (r > kMaxLength) {
+    Refused(*this, "radius", Text(r), "is too large, clamped");
+    r = kMaxLength;
+  }
   sizeSet_ = true;
   if (radius_ == r) return;
   radius_ = r;

@@ -1,7 +1,10 @@
 #include "engine/physics/rigidbody2d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
 
@@ -12,6 +15,14 @@ b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 Vec2 V2(const b2Vec2& v) { return {v.x, v.y}; }
 // The lightest body Box2D can integrate sensibly.
 constexpr float kMinMass = 1e-4f;
+
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// A value that is no finite number would poison the whole world at the next step: refused, said once.
+bool Refused(const Rigidbody2D& rb, const char* what, bool finite) {
+  if (finite) return false;
+  Log::Warning("Rigidbody2D on " + rb.sceneObject().name() + ": " + what + " is not a finite number, ignored");
+  return true;
+}
 }  // namespace
 
 void Rigidbody2D::Describe(Fields<Rigidbody2D>& f) {
@@ -51,6 +62,7 @@ float Rigidbody2D::mass() const {
   return mass_;
 }
 void Rigidbody2D::SetMass(float m) {
+  if (Refused(*this, "mass", std::isfinite(m))) return;
   mass_ = std::max(m, kMinMass);
   ApplyMass();
 }
@@ -75,14 +87,17 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::SetGravityScale(float g) {
+  if (Refused(*this, "gravity scale", std::isfinite(g))) return;
   gravityScale_ = g;
   if (body_) body_->SetGravityScale(g);
 }
 void Rigidbody2D::SetDrag(float d) {
+  if (Refused(*this, "drag", std::isfinite(d))) return;
   drag_ = std::max(0.0f, d);
   if (body_) body_->SetLinearDamping(drag_);
 }
 void Rigidbody2D::SetAngularDrag(float d) {
+  if (Refused(*this, "angular drag", std::isfinite(d))) return;
   angularDrag_ = std::max(0.0f, d);
   if (body_) body_->SetAngularDamping(angularDrag_);
 }
@@ -97,6 +112,7 @@ void Rigidbody2D::SetBullet(bool on) {
 
 Vec2 Rigidbody2D::velocity() const { return body_ ? V2(body_->GetLinearVelocity()) : velocity_; }
 void Rigidbody2D::SetVelocity(Vec2 v) {
+  if (Refused(*this, "velocity", Finite(v))) return;
   velocity_ = v;
   if (body_) body_->SetLinearVelocity(B2(v));
 }
@@ -104,6 +120,7 @@ float Rigidbody2D::angularVelocity() const {
   return body_ ? body_->GetAngularVelocity() * mathf::kRad2Deg : angularVelocity_;
 }
 void Rigidbody2D::SetAngularVelocity(float dps) {
+  if (Refused(*this, "angular velocity", std::isfinite(dps))) return;
   angularVelocity_ = dps;
   if (body_) body_->SetAngularVelocity(dps * mathf::kDeg2Rad);
 }
@@ -113,6 +130,7 @@ Vec2 Rigidbody2D::position() const {
   return body_ ? V2(body_->GetPosition()) : transform().position().xy();
 }
 void Rigidbody2D::SetPosition(Vec2 p) {
+  if (Refused(*this, "position", Finite(p))) return;
   Transform& t = transform();
   t.SetPosition({p, t.position().z});
   if (world_) world_->Sync();
@@ -122,6 +140,7 @@ float Rigidbody2D::rotation() const {
   return body_ ? body_->GetAngle() * mathf::kRad2Deg : transform().rotation();
 }
 void Rigidbody2D::SetRotation(float degrees) {
+  if (Refused(*this, "rotation", std::isfinite(degrees))) return;
   transform().SetRotation(degrees);
   if (world_) world_->Sync();
 }
@@ -131,18 +150,21 @@ Vec2 Rigidbody2D::worldCenterOfMass() const {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+  if (Refused(*this, "force", Finite(force))) return;
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
   if (world_) world_->Sync();
   if (mode == ForceMode2D::Force) body_->ApplyForceToCenter(B2(force), true);
   else body_->ApplyLinearImpulseToCenter(B2(force), true);
 }
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 point, ForceMode2D mode) {
+  if (Refused(*this, "force", Finite(force) && Finite(point))) return;
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
   if (world_) world_->Sync();
   if (mode == ForceMode2D::Force) body_->ApplyForce(B2(force), B2(point), true);
   else body_->ApplyLinearImpulse(B2(force), B2(point), true);
 }
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+  if (Refused(*this, "torque", std::isfinite(torque))) return;
   if (!body_ || body_->GetType() != b2_dynamicBody) return;
   if (mode == ForceMode2D::Force) body_->ApplyTorque(torque, true);
   else body_->ApplyAngularImpulse(torque, true);

@@ -39,6 +39,13 @@ float Tween::elapsed() const {
   return c ? static_cast<float>(c->elapsed) : 0;
 }
 
+namespace {
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Color c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a); }
+}  // namespace
+
 Tween& Tween::SetEase(Ease e) {
   if (auto c = core_) c->ease = e;
   return *this;
@@ -49,6 +56,10 @@ Tween& Tween::SetEase(std::string_view name) {
   return SetEase(e);
 }
 Tween& Tween::SetDelay(float seconds) {
+  if (!std::isfinite(seconds)) {
+    Log::Warning("Tween delay " + std::to_string(seconds) + " is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->started) {
     c->delay = std::max(0.0f, seconds);
     c->delayLeft = c->delay;
@@ -79,18 +90,34 @@ Tween& Tween::From() {
   return *this;
 }
 Tween& Tween::From(float v) {
+  if (!Finite(v)) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
 Tween& Tween::From(Vec2 v) {
+  if (!Finite(v)) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
 Tween& Tween::From(Vec3 v) {
+  if (!Finite(v)) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
 Tween& Tween::From(Color v) {
+  if (!Finite(v)) {
+    Log::Warning("Tween from value is not a finite number, ignored");
+    return *this;
+  }
   if (auto c = core_; c && !c->finished) c->SetFrom(TweenValue(v));
   return *this;
 }
@@ -268,7 +295,8 @@ void Manager::Advance(TweenCore& t, double dt) {
       Finish(t);
       return;
     }
-    t.loopsDone += static_cast<int>(wraps);
+    // Endless loops keep only whether they run backwards, so the count never overflows.
+    t.loopsDone = t.loops < 0 ? static_cast<int>((t.loopsDone + wraps) % 2) : t.loopsDone + static_cast<int>(wraps);
     t.elapsed -= static_cast<double>(wraps) * d;
   }
   float lin = static_cast<float>(t.elapsed / d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/path.h"
 
@@ -123,12 +124,34 @@ class JumpCore final : public TweenCore {
   }
 };
 
-float ClampDuration(float d) { return std::isfinite(d) && d > 0 ? d : 0; }
+// Durations that are no number, negative or shorter than a microsecond are none: the tween ends at
+// once (a shorter one would make the loop count overflow).
+// Samples between two waypoints and hops of a jump: more is never seen, and costs memory.
+constexpr int kMaxPathResolution = 1000;
+constexpr int kMaxJumps = 10'000;
 
+float ClampDuration(float d) { return std::isfinite(d) && d >= 1e-6f ? d : 0; }
+
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Color c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a); }
+
+// A tween whose end is no finite number is not started: its handle reads as over, the target keeps
+// its value, and a warning names the target.
 template <class Core>
-Tween Start(std::shared_ptr<Core> core, const Object* target, float duration) {
+Tween Start(std::shared_ptr<Core> core, const Object* target, float duration, bool finite = true) {
   core->Bind(target);
   core->duration = ClampDuration(duration);
+  if (!finite) {
+    const auto* so = dynamic_cast<const SceneObject*>(target);
+    const auto* comp = dynamic_cast<const Component*>(target);
+    const std::string name = so ? so->name() : comp ? comp->sceneObject().name() : std::string();
+    Log::Warning("Tween" + (name.empty() ? std::string() : " on " + name) +
+                 ": the end value is not a finite number; the tween is not started");
+    core->finished = true;
+    return Tween(std::move(core));
+  }
   Manager::Get().Add(core);
   return Tween(std::move(core));
 }
@@ -138,7 +161,7 @@ Tween OnTransform(Transform& t, T to, float duration) {
   auto core = std::make_shared<Core>();
   core->target = &t;
   core->end = to;
-  return Start(core, &t.sceneObject(), duration);
+  return Start(core, &t.sceneObject(), duration, Finite(to));
 }
 
 template <class T>
@@ -147,7 +170,7 @@ Tween Through(std::function<T()> get, std::function<void(T)> set, T to, float du
   core->get = std::move(get);
   core->set = std::move(set);
   core->end = to;
-  return Start(core, target, duration);
+  return Start(core, target, duration, Finite(to));
 }
 
 }  // namespace
@@ -170,14 +193,14 @@ Tween Rotate(Transform& t, float to, float d, RotateMode mode) {
   core->target = &t;
   core->end = to;
   core->mode = mode;
-  return Start(core, &t.sceneObject(), d);
+  return Start(core, &t.sceneObject(), d, Finite(to));
 }
 Tween LocalRotate(Transform& t, float to, float d, RotateMode mode) {
   auto core = std::make_shared<RotateCore<GetLocalRotation, SetLocalRotation>>();
   core->target = &t;
   core->end = to;
   core->mode = mode;
-  return Start(core, &t.sceneObject(), d);
+  return Start(core, &t.sceneObject(), d, Finite(to));
 }
 
 Tween Path(Transform& t, std::vector<Vec3> waypoints, float d, PathType type, int resolution) {
@@ -185,8 +208,10 @@ Tween Path(Transform& t, std::vector<Vec3> waypoints, float d, PathType type, in
   core->target = &t;
   core->waypoints = std::move(waypoints);
   core->type = type;
-  core->resolution = std::max(1, resolution);
-  return Start(core, &t.sceneObject(), d);
+  core->resolution = std::clamp(resolution, 1, kMaxPathResolution);
+  bool finite = true;
+  for (const Vec3& w : core->waypoints) finite = finite && Finite(w);
+  return Start(core, &t.sceneObject(), d, finite);
 }
 
 Tween Jump(Transform& t, Vec3 to, float height, int jumps, float d) {
@@ -194,8 +219,8 @@ Tween Jump(Transform& t, Vec3 to, float height, int jumps, float d) {
   core->target = &t;
   core->end = to;
   core->height = height;
-  core->jumps = std::max(1, jumps);
-  return Start(core, &t.sceneObject(), d);
+  core->jumps = std::clamp(jumps, 1, kMaxJumps);
+  return Start(core, &t.sceneObject(), d, Finite(to) && Finite(height));
 }
 
 Tween To(std::function<float()> get, std::function<void(float)> set, float to, float d, const Object* target) {
@@ -217,7 +242,7 @@ Tween Value(float from, float to, float d, std::function<void(float)> onValue, c
   core->start = from;
   core->startFixed = true;
   core->end = to;
-  return Start(core, target, d);
+  return Start(core, target, d, Finite(from) && Finite(to));
 }
 
 Tween Call(float delay, std::function<void()> fn, const Object* target) {

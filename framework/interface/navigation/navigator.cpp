@@ -5,6 +5,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/singletons.h"
 #include "engine/input/input.h"
+#include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/navigation/scene_names.h"
 #include "framework/net/connectivity_checker.h"
 
@@ -69,12 +70,17 @@ bool Navigator::LoadLevel(const std::string& levelName) {
     engine::Destroy(&forcedLoadingScreen_->sceneObject());
     forcedLoadingScreen_.reset();
   }
+  const std::string previous = previouseScene_;
   previouseScene_ = engine::SceneManager::activeSceneName();
   engine::Cursor::ResetToDefault();
   if (isLoading()) {
     engine::Log::Warning("Could not load level " + levelName + ", because level: " + sceneToLoad_ + " is already loading.");
     return false;
   }
+  restorePrevious_ = previous;
+  restoreParam_ = currentNavParam_ && currentNavParam_->type == EventType::START ? paramBeforeRequest_ : currentNavParam_;
+  restoreCapture_ = !KivUtils::Events::MouseEventProccessor::HasInstance() || KivUtils::Events::MouseEventProccessor::Instance()->captureEvents();
+  loadOp_.reset();
   engine::Log::Info("Loading:" + levelName);
   if (!template_) {
     if (currentNavParam_) currentNavParam_->type = EventType::COMPLETE;
@@ -99,6 +105,7 @@ bool Navigator::LoadLevel(const std::string& levelName) {
 
 void Navigator::HandleNavigationEvent(Events::NavigationEventParamsPtr param) {
   if (!param || param->type != EventType::START) return;
+  paramBeforeRequest_ = currentNavParam_;
   currentNavParam_ = param;
   switch (param->targetType) {
     case NavigationTargetType::CAPITOL: LoadLevel(SceneNames::Get().chapter); break;
@@ -145,6 +152,7 @@ void Navigator::HandleFadeDone(ILoadingScreen* screen, int fState) {
   if (fState == 1) {
     if (Connectivity::Status() != ConnectivityStatus::CHECKING || sceneToLoad_ != SceneNames::Get().mainInterface) {
       auto op = engine::SceneManager::LoadSceneAsync(sceneToLoad_);
+      loadOp_ = op;
       if (screen) screen->startFadeOut(op);
     } else if (Events::NavigationEventManager* host = Events::NavigationEventSystem::getInstance()->manager.get()) {
       host->StartRoutine(WaitForConnectivityCheck());
@@ -153,6 +161,11 @@ void Navigator::HandleFadeDone(ILoadingScreen* screen, int fState) {
   }
   if (fState != 0) return;
   if (screen) screen->FadeDone().Remove(this, &Navigator::HandleFadeDone);
+  if (loadOp_ && loadOp_->failed()) {
+    LevelFailed(screen);
+    return;
+  }
+  loadOp_.reset();
   if (currentNavParam_) currentNavParam_->type = EventType::COMPLETE;
   else currentNavParam_ = Events::NavigationEventParams::Create(EventType::COMPLETE, NavigationTargetType::MAIN, "");
   engine::CrashReporter::SetUserMetadata("LOADED_SCENE", sceneToLoad_);
@@ -161,6 +174,19 @@ void Navigator::HandleFadeDone(ILoadingScreen* screen, int fState) {
   // to the current one, where the new scene's listeners are.
   BindToCurrentSystem();
   navigationEventSystem_->dispatchNavivigationCompleteEvent(currentNavParam_);
+}
+
+void Navigator::LevelFailed(ILoadingScreen* screen) {
+  engine::Log::Error("Level " + sceneToLoad_ + " could not be loaded; staying on " +
+                     engine::SceneManager::activeSceneName() + ".");
+  sceneToLoad_.clear();
+  previouseScene_ = restorePrevious_;
+  currentNavParam_ = restoreParam_;
+  loadOp_.reset();
+  loadingScreen_.reset();
+  // The screen uncovered the scene it covered; it goes, whether or not it takes itself away.
+  if (auto* c = dynamic_cast<engine::Component*>(screen)) engine::Destroy(&c->sceneObject());
+  if (auto* p = KivUtils::Events::MouseEventProccessor::Instance()) p->setCaptureEvents(restoreCapture_);
 }
 
 engine::Routine Navigator::WaitForConnectivityCheck() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/prefab.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene_manager.h"
 #include "framework/interface/events/navigation_events.h"
 #include "framework/interface/navigation/loading_screen_interface.h"
 
@@ -46,6 +47,8 @@ class Navigator {
   // A new loading screen from the template, or null (with the object destroyed) when it has none.
   engine::Component* InstantiateScreen();
   engine::Routine WaitForConnectivityCheck();
+  // The level could not be loaded: the child stays where it was, on a screen that answers.
+  void LevelFailed(ILoadingScreen* screen);
 
   std::string sceneToLoad_;
   std::string previouseScene_;
@@ -55,6 +58,12 @@ class Navigator {
   engine::Ref<engine::Component> loadingScreen_;
   engine::Ref<engine::Component> forcedLoadingScreen_;
   Events::NavigationEventParamsPtr currentNavParam_;
+  // What a failed load puts back: the state before LoadLevel, and pointer capture as it was then.
+  Events::NavigationEventParamsPtr paramBeforeRequest_;
+  Events::NavigationEventParamsPtr restoreParam_;
+  std::string restorePrevious_;
+  bool restoreCapture_ = true;
+  std::shared_ptr<engine::SceneLoadOperation> loadOp_;
 };
 
 }  // namespace KivUtils::Interface::Navigation

@@ -360,3 +360,47 @@ TEST_F(Navigation, TheLoadingScreenSwitchesPointerCaptureOffInTheSceneBeingLeft)
   EXPECT_FALSE(MouseEventProccessor::Instance()->captureEvents());
 }
 }  // namespace
+
+namespace {
+// A level that cannot be loaded leaves the child where it was, on a screen that answers: capture back
+// on, the loading screen gone, the navigator free to load, nothing announced, an error naming the level.
+TEST_F(Navigation, ALevelThatCannotBeLoadedLeavesTheChildOnAScreenThatAnswers) {
+  using KivUtils::Events::MouseEventProccessor;
+  Navigator::getInstance()->setLoadingScreenTemplate<LoadingScreen>(Resources::Load<Prefab>("RealLoadingScreen"));
+  for (const char* from : {"Interface", "Next"}) {
+    SCOPED_TRACE(from);
+    Navigator* nav = Navigator::getInstance();
+    nav->LoadLevel(from);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(SceneManager::activeSceneName(), from);
+    MouseEventProccessor::Instance()->setCaptureEvents(true);
+    const std::string previous = nav->previouseScene();
+    const NavigationEventParamsPtr param = nav->currentNavParam();
+    Completions().clear();
+    h.ClearLogs();
+
+    ASSERT_TRUE(nav->LoadLevel("NoSuchScene"));
+    EXPECT_FALSE(MouseEventProccessor::Instance()->captureEvents());  // covered while it tries
+    ASSERT_TRUE(Settle());
+    h.Step(2);
+    EXPECT_EQ(SceneManager::activeSceneName(), from);
+    EXPECT_TRUE(MouseEventProccessor::Instance()->captureEvents());
+    EXPECT_EQ(nav->loadingScreen(), nullptr);
+    int screens = 0;
+    for (SceneObject* o : h.engine().AllObjects()) screens += o->GetComponent<LoadingScreen>() != nullptr;
+    EXPECT_EQ(screens, 0);
+    EXPECT_EQ(nav->previouseScene(), previous);
+    EXPECT_EQ(nav->currentNavParam(), param);
+    EXPECT_EQ(CrashReporter::metadata()["LOADED_SCENE"], from);
+    EXPECT_EQ(h.CountLogs("Level NoSuchScene could not be loaded; staying on " + std::string(from) + ".",
+                          static_cast<int>(LogType::Error)),
+              1);
+
+    // The next navigation goes as usual.
+    ASSERT_TRUE(nav->LoadLevel("Listening"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SceneManager::activeSceneName(), "Listening");
+    ASSERT_EQ(Completions().size(), 1u);
+  }
+}
+}  // namespace
