@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -15,6 +14,17 @@
 namespace KivUtils::Data::Curl {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The download's time left, "H:MM:SS" or "HH:MM:SS" (checked by hand: std::regex's code draws a
+// maybe-uninitialized warning in the sanitizer build).
+bool IsEta(const std::string& s) {
+  auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+  const std::size_t h = digit(1) ? 2 : 1;
+  if (!digit(0) || s.size() != h + 6) return false;
+  return s[h] == ':' && digit(h + 1) && digit(h + 2) && s[h + 3] == ':' && digit(h + 4) && digit(h + 5);
+}
+}  // namespace
 
 std::filesystem::path CurlHelper::CurlBin;
 
@@ -168,8 +178,7 @@ void CurlHelper::ReadProgressLine(const std::string& raw) {
     } catch (const std::exception&) {
       percent = -1;
     }
-    static const std::regex kEta("^\\d{1,2}:\\d{2}:\\d{2}$");
-    if (fields.size() > 10 && std::regex_match(fields[10], kEta)) s_->eta.Raise(this, fields[10]);
+    if (fields.size() > 10 && IsEta(fields[10])) s_->eta.Raise(this, fields[10]);
     if (percent > 0) s_->progress.Raise(this, percent);
   } catch (const std::exception& e) {
     engine::Log::Error("[UPDATE]Error parsing curl progress: " + (line.empty() ? std::string("<null>") : line) + "\n" +
