@@ -32,10 +32,11 @@ AREA_LEVELS = {
         "net": 1, "input": 1, "math": 1, "gameutil": 1,
         "logging": 2, "visual": 2,
         "data": 3,
-        "sound": 4,
-        # Navigation and its events (interface/navigation, interface/events) sit below the film player,
-        # which the rest of the interface (menu, chapters, game bases) uses.
-        "interface/navigation": 5,
+        # Navigation and its events (interface/navigation, interface/events) sit below the sound area,
+        # whose song screen goes back to the chapter interface, and below the film player, which the
+        # rest of the interface (menu, chapters, game bases) uses.
+        "interface/navigation": 4,
+        "sound": 5,
         "video": 6,
         "interface": 7,
         "magazine": 8, "characters": 8,

@@ -137,9 +137,8 @@ def effect(recipe, where):
 NOTE = re.compile(r"^(R|[A-G][#b]?[0-8])(?::(\d+(?:\.\d+)?))?$")
 
 
-def song(bpm_text, notes_text, where):
-    bpm = number(bpm_text, where, 30, 300)
-    beat = 60.0 / bpm
+def note_chains(notes_text, beat, voice, where):
+    """sox synth chains, one a note ("R" a rest), joined with ':' into one sequence."""
     chains = []
     for token in notes_text.split():
         m = NOTE.match(token)
@@ -149,22 +148,53 @@ def song(bpm_text, notes_text, where):
         if m.group(1) == "R":
             chains.append(["synth", fmt(length), "sine", "0", "vol", "0"])
         else:
-            # A plucked note with a short fade, so that notes do not click into each other.
-            chains.append(["synth", fmt(length), "pluck", m.group(1), "fade", "q", "0.005", fmt(length), fmt(min(0.08, length / 3))])
+            # A short fade, so that notes do not click into each other.
+            chains.append(["synth", fmt(length), voice, m.group(1), "fade", "q", "0.005", fmt(length), fmt(min(0.08, length / 3))])
     if not chains:
         raise ListError(f"{where}: no notes")
+    args = []
+    for i, c in enumerate(chains):
+        if i:
+            args.append(":")
+        args += c
+    return args
+
+
+def song(bpm_text, notes_text, where, bass_text=None, voice=None, line=None):
+    """A plucked tune; with a bass line and a spoken line, the three mixed into one song."""
+    bpm = number(bpm_text, where, 30, 300)
+    beat = 60.0 / bpm
+    melody = note_chains(notes_text, beat, "pluck", where)
+    bass = note_chains(bass_text, beat, "sine", where) if bass_text is not None else None
+    if voice is not None and voice not in ("ro", "en"):
+        raise ListError(f"{where}: voice '{voice}' is not ro or en")
+    if line is not None and not line:
+        raise ListError(f"{where}: empty spoken line")
 
     def build(out):
-        args = ["sox", "-n"] + SOX_WAV + [str(out)]
-        for i, c in enumerate(chains):
-            if i:
-                args.append(":")
-            args += c
         parts = out.with_suffix(".parts.wav")
-        run(args)
-        # The ":" chains are concatenated; a light reverb makes it a song rather than beeps.
-        run(["sox", str(out), str(parts), "reverb", "30", "norm", "-3"])
-        parts.replace(out)
+        if bass is None:
+            run(["sox", "-n"] + SOX_WAV + [str(out)] + melody)
+            # A light reverb makes it a song rather than beeps.
+            run(["sox", str(out), str(parts), "reverb", "30", "norm", "-3"])
+            parts.replace(out)
+            return
+        tune, low, raw, speech = (out.with_suffix(x) for x in (".tune.wav", ".bass.wav", ".espeak.wav", ".voice.wav"))
+        try:
+            run(["sox", "-n"] + SOX_WAV + [str(tune)] + melody + ["reverb", "30", "norm", "-6"])
+            run(["sox", "-n"] + SOX_WAV + [str(low)] + bass + ["norm", "-12"])
+            inputs = ["-v", "1", str(tune), "-v", "1", str(low)]
+            if line:
+                # The line comes in after the first bar, over the tune.
+                run(["espeak-ng", "-v", voice, "-s", "140", "-w", str(raw), "--", line])
+                run(["sox", str(raw)] + SOX_WAV + [str(speech), "norm", "-2", "pad", fmt(beat * 4)])
+                inputs += ["-v", "1.2", str(speech)]
+            run(["sox", "-m"] + inputs + SOX_WAV + [str(parts), "norm", "-3"])
+            parts.replace(out)
+        finally:
+            for f in (tune, low, raw, speech):
+                if f.exists():
+                    f.unlink()
     return build
 
 
@@ -282,10 +312,13 @@ def collect(make_dir):
         add("effect", rel, [f[1]], effect(f[1], where), "resources", ".wav")
     for n, f in read_list(make_dir / "music.txt"):
         where = f"music.txt:{n}"
-        if len(f) != 3:
-            raise ListError(f"{where}: expected 'path | bpm | notes'")
+        if len(f) not in (3, 6):
+            raise ListError(f"{where}: expected 'path | bpm | notes' or 'path | bpm | notes | bass | voice | spoken line'")
         rel = safe_relative(f[0], where)
-        add("music", rel, [f[1], f[2]], song(f[1], f[2], where), "resources", ".wav")
+        if len(f) == 3:
+            add("music", rel, [f[1], f[2]], song(f[1], f[2], where), "resources", ".wav")
+        else:
+            add("music", rel, f[1:], song(f[1], f[2], where, f[3], f[4], f[5]), "resources", ".wav")
     for n, f in read_list(make_dir / "films.txt"):
         where = f"films.txt:{n}"
         if len(f) not in (4, 6):
@@ -317,7 +350,7 @@ def collect(make_dir):
 def needed_tools(jobs):
     tools = set()
     for j in jobs:
-        tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox"}, "music": {"sox"}, "film": {"ffmpeg"},
+        tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox"}, "music": {"sox", "espeak-ng"}, "film": {"ffmpeg"},
                   "picture-film": {"ffmpeg", "espeak-ng", "rsvg-convert"}}[j.kind]
     return sorted(tools)
 

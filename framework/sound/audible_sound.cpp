@@ -176,7 +176,9 @@ float AudibleSound::Position() const {
 void AudibleSound::SetPosition(float seconds) {
   seconds = std::min(seconds, Length());
   if (engine::AudioSource* s = source()) s->SetTime(seconds);
-  if (completionStarted_) StartCompletion();
+  // Only a playing sound gets a new timer: a paused one would otherwise complete in silence. A paused
+  // sound gets its timer, from the new place, at its next Play().
+  if (completionStarted_ && isPlaying()) StartCompletion();
 }
 
 bool AudibleSound::isPlaying() const {

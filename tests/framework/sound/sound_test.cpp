@@ -133,6 +133,26 @@ TEST_F(Sounds, SeekingMovesTheCompletionAndPausingKeepsThePosition) {
   EXPECT_TRUE(m()->getAudibleSounds().empty());
 }
 
+// A sound moved while paused does not complete in silence: its timer waits for the next play and then
+// counts from the new place.
+TEST_F(Sounds, ASoundMovedWhilePausedCompletesOnlyAfterItPlaysAgain) {
+  auto clip = m()->addSound(Tone("two", 2));
+  auto s = m()->Play(clip);
+  int completions = 0;
+  s->SoundComplete.Add([&](AudibleSound*) { ++completions; });
+  h.Advance(0.3);
+  s->Pause(false);
+  s->SetPosition(1.0f);
+  h.Advance(3);
+  EXPECT_EQ(completions, 0);
+  EXPECT_NEAR(s->Position(), 1.0f, 1e-3);
+  s->Play();
+  h.Advance(0.9);
+  EXPECT_EQ(completions, 0);
+  h.Advance(0.2);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(Sounds, LoopingStoppingAndSoundsOfADiscardedManager) {
   auto clip = m()->addSound(Tone("loop", 0.5f));
   auto s = m()->Play(clip);

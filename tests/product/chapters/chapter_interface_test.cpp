@@ -1,7 +1,7 @@
 // The chapter interface on the product's own content, reached through the main menu's chapter buttons:
 // a click moves the marker, a double click starts the element, back and Escape return to the main menu
-// (with or without a chapter), each chapter links to its magazine and to the song, and the stand-in
-// scenes lead back.
+// (with or without a chapter), each chapter links to its magazine and to the song, and the song screen
+// leads back to the chapter.
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
@@ -136,17 +136,17 @@ TEST_F(ChapterInterface, EachChapterLinksToItsMagazineAndToTheSong) {
   }
 }
 
-// A scene that still stands in for its screen (the song) shows a back button that returns to the menu.
-TEST_F(ChapterInterface, StandInScenesLeadBackToTheMainMenu) {
-  for (const std::string scene : {"Cantec"}) {
-    SCOPED_TRACE(scene);
-    ASSERT_TRUE(Navigator::getInstance()->LoadLevel(scene));
-    ASSERT_TRUE(h.StepUntil([&] { return Settled(scene); }, 600));
-    SceneObject* back = Find("Inapoi");
-    ASSERT_NE(back, nullptr);
-    h.Tap(At(back));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
-  }
+// The song screen's back button returns to the chapter interface, with the chapter still shown.
+TEST_F(ChapterInterface, TheSongScreensBackButtonLeadsBackToTheChapter) {
+  OpenChapter(2);
+  h.Tap(At(Find("Capitol2/Cantec")));
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+  SceneObject* back = Find("BackButton");
+  ASSERT_NE(back, nullptr);
+  h.Tap(At(back));
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  EXPECT_EQ(ActionList::currentChapterIndex, 1);
+  EXPECT_TRUE(Find("Capitol2")->activeSelf());
 }
 
 }  // namespace
