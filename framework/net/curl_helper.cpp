@@ -15,17 +15,6 @@ namespace KivUtils::Data::Curl {
 
 namespace fs = std::filesystem;
 
-namespace {
-// The download's time left, "H:MM:SS" or "HH:MM:SS" (checked by hand: std::regex's code draws a
-// maybe-uninitialized warning in the sanitizer build).
-bool IsEta(const std::string& s) {
-  auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
-  const std::size_t h = digit(1) ? 2 : 1;
-  if (!digit(0) || s.size() != h + 6) return false;
-  return s[h] == ':' && digit(h + 1) && digit(h + 2) && s[h + 3] == ':' && digit(h + 4) && digit(h + 5);
-}
-}  // namespace
-
 std::filesystem::path CurlHelper::CurlBin;
 
 // What the monitor routine and the reader thread share with the helper; it lives as long as any of them.
