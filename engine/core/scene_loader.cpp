@@ -114,6 +114,7 @@ bool& CycleFound() {
 class Builder {
  public:
   Builder(BuildContext& ctx, const SceneLoader::Options& opts) : ctx_(ctx), opts_(opts) {}
+  static constexpr int kMaxDepth = 256;
 
   SceneObject* BuildObject(const Json& j, Transform* parent) {
     if (!j.is_object()) {
@@ -146,9 +147,16 @@ class Builder {
     if (!obj) return nullptr;
     ApplyTransform(j, *obj);
     if (j.contains("children")) {
-      if (!j["children"].is_array()) ctx_.Problem("\"children\" must be a list");
-      else
+      if (!j["children"].is_array()) {
+        ctx_.Problem("\"children\" must be a list");
+      } else if (depth_ >= kMaxDepth) {
+        // Building recurses per level: a tree deeper than any scene needs would run out of stack.
+        ctx_.Problem("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      } else {
+        ++depth_;
         for (const auto& child : j["children"]) BuildObject(child, &obj->transform());
+        --depth_;
+      }
     }
     return obj;
   }
@@ -186,6 +194,7 @@ class Builder {
   std::vector<SceneObject*> created;
 
  private:
+  int depth_ = 0;
   SceneObject* BuildPlain(const Json& j, Transform* parent) {
     static const char* const known[] = {"name", "tag", "active", "pos", "rot", "scale", "parent", "children", "components"};
     for (const auto& [key, _] : j.items()) {

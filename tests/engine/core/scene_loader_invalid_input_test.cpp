@@ -204,7 +204,9 @@ TEST(SceneLoaderInvalidInput, BadSceneAndTemplateFilesAreRefusedAndTheCurrentSce
   EXPECT_EQ(SceneManager::activeSceneName(), "Deep");
   int levels = 0;
   for (Transform* t = &Named(h, "D")->transform(); t; t = t->childCount() ? t->GetChild(0) : nullptr) ++levels;
-  EXPECT_EQ(levels, depth);
+  // Objects below 256 levels of nesting are not built (building recurses per level), with a problem.
+  EXPECT_EQ(levels, 257);
+  EXPECT_GE(h.CountLogs("objects nested deeper than 256 levels"), 1);
 
   // Templates: an empty one builds nothing; one with a number beyond float is built with the field refused.
   h.LoadScene("Alpha");
