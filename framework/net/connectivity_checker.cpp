@@ -28,6 +28,33 @@ engine::Event<ConnectivityStatus>& Changed() {
 std::mutex g_threadsLock;
 std::condition_variable g_threadsDone;
 int g_threadsRunning = 0;
+// The probe threads, joined once they have ended: none outlives a reset or the run half way through
+// its exit (a thread still ending while the program ends upsets leak checking and tools alike).
+std::vector<std::thread> g_threads;
+
+void JoinEnded() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard g(g_threadsLock);
+    if (g_threadsRunning != 0) return;
+    threads.swap(g_threads);
+  }
+  for (auto& t : threads)
+    if (t.joinable()) t.join();
+}
+
+struct JoinAtExit {
+  ~JoinAtExit() {
+    std::unique_lock lock(g_threadsLock);
+    // A quit during a check waits a moment for probes still out, then leaves them to the process's end.
+    g_threadsDone.wait_for(lock, std::chrono::seconds(2), [] { return g_threadsRunning == 0; });
+    const bool ended = g_threadsRunning == 0;
+    auto threads = std::move(g_threads);
+    lock.unlock();
+    for (auto& t : threads)
+      if (t.joinable()) ended ? t.join() : t.detach();
+  }
+} g_joinAtExit;
 std::atomic<int> g_timeoutMs{HTTPConnectivityTester::TIMEOUT};
 
 const bool kReset = [] {
@@ -37,6 +64,7 @@ const bool kReset = [] {
       g_threadsDone.wait_for(lock, std::chrono::milliseconds(3 * g_timeoutMs.load()),
                              [] { return g_threadsRunning == 0; });
     }
+    JoinEnded();
     g_timeoutMs = HTTPConnectivityTester::TIMEOUT;
     g_status = ConnectivityStatus::NOT_CHECKED;
     Changed().RemoveAll();
@@ -80,11 +108,13 @@ engine::Routine HTTPConnectivityTester::DoTest() {
     ++g_threadsRunning;
   }
   // The thread holds the probe, so the probe lives as long as its request.
-  std::thread([self = shared_from_this()] {
+  std::thread probe([self = shared_from_this()] {
     self->RunTest();
     std::lock_guard g(g_threadsLock);
     if (--g_threadsRunning == 0) g_threadsDone.notify_all();
-  }).detach();
+  });
+  std::lock_guard g(g_threadsLock);
+  g_threads.push_back(std::move(probe));
   co_yield engine::wait::NextFrame{};
 }
 
