@@ -113,8 +113,11 @@ engine::Routine HTTPConnectivityTester::DoTest() {
     std::lock_guard g(g_threadsLock);
     if (--g_threadsRunning == 0) g_threadsDone.notify_all();
   });
-  std::lock_guard g(g_threadsLock);
-  g_threads.push_back(std::move(probe));
+  {
+    // Scoped: a lock held across the suspension below would stay held until the next frame.
+    std::lock_guard g(g_threadsLock);
+    g_threads.push_back(std::move(probe));
+  }
   co_yield engine::wait::NextFrame{};
 }
 
