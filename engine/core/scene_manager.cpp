@@ -8,6 +8,7 @@
 #include "engine/core/engine_internal.h"
 #include "engine/core/paths.h"
 #include "engine/core/resources.h"
+#include "engine/core/start_trace.h"
 
 namespace engine {
 
@@ -45,6 +46,7 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
                      problems);
   for (const auto& pr : problems) Log::Error(pr.ToString());
   SceneSwitcher::Finish(*p.op, false);
+  TraceStart("scene_loaded", p.name);
   impl.sceneLoaded.Raise(p.name);
 }
 

@@ -8,10 +8,13 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/start_trace.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/device.h"
 #include "engine/render/draw_context.h"
+#include "engine/render/picture_warmer.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -79,6 +82,7 @@ int RenderSystem::WatchWindow(void* self, SDL_Event* e) {
 }
 
 void RenderSystem::Shutdown() {
+  warmer_.reset();
   if (!backend_) return;
   Screen::SetResolutionHandler(nullptr);
   if (backend_->window()) SDL_DelEventWatch(&RenderSystem::WatchWindow, this);
@@ -217,7 +221,11 @@ void RenderSystem::Render() {
   // Headless frames end as windowed ones do: the drawing is finished inside the frame, and the driver's
   // queue does not grow from frame to frame.
   backend_->Present();
-  ++framesPresented_;
+  if (framesPresented_++ == 0) {
+    TraceStart("first_present");
+    // In a window, the pictures of the scenes to come are rasterised into the cache from now on.
+    if (!backend_->headless()) warmer_ = std::make_unique<PictureWarmer>(Paths::contentRoots());
+  }
 }
 
 Image RenderSystem::ReadPixels() const {

@@ -80,7 +80,7 @@ void Harness::BootEngine() {
   c.dataDir = dataDir_;
   c.userRoot = root_;
   c.headless = true;
-  c.virtualAudio = true;
+  c.virtualAudio = !options_.realAudioDevice;
   c.fixedFrames = true;
   c.frameDelta = options_.frameDelta;
   c.args = options_.args;
