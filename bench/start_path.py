@@ -101,13 +101,25 @@ def one_run(app, display, data, settle=1.5):
     return marks, mem, peak
 
 
+def floor_first_present(floor, display):
+    env = dict(os.environ, DISPLAY=display)
+    t0 = time.monotonic()
+    p = subprocess.run([floor], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=60)
+    for line in p.stderr.splitlines():
+        parts = line.split()
+        if len(parts) == 4 and parts[0] == "trace" and parts[1] == "first_present":
+            return float(parts[3]) / 1e3 - t0
+    return None
+
+
 def main():
     app = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 5
     table = "--table" in sys.argv
     film = film_seconds(app)
     x, display = start_xvfb()
-    first, menu, scenes, peaks = [], [], {}, []
+    first, menu, scenes, peaks, floor = [], [], {}, [], []
+    floor_exe = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(app))), "bench", "floor_first_frame_sdl")
     # One data folder for all runs, as a tablet keeps its own: the first run, not counted, fills the
     # picture cache the way the first launch after installing does.
     tmp = tempfile.TemporaryDirectory()
@@ -116,16 +128,20 @@ def main():
         one_run(app, display, data, settle=4)
         for _ in range(runs):
             marks, mem, peak = one_run(app, display, data)
+            if os.path.exists(floor_exe):  # in turn with the app: plain SDL's own first frame
+                f = floor_first_present(floor_exe, display)
+                if f is not None:
+                    floor.append(f)
             peaks.append(peak)
             get = lambda what, detail=None: next((t for w, dd, t in marks if w == what and (detail is None or dd == detail)), None)
             if get("first_present") is not None:
                 first.append(get("first_present"))
             menu_loaded = get("scene_loaded", "Interface")
             if menu_loaded is not None and film is not None:
-                # Interactive once the loading screen's fade-out over the menu has ended; what is left beyond
-                # the film and the four fades (in and out before the film, in and out before the menu) is
-                # the system's own time.
-                menu.append(menu_loaded + FADE - film - 4 * FADE)
+                # Interactive once the loading screen's fade-out over the menu has ended. The film plays under
+                # the fade-out before it, so what is left beyond the film and three fades (in before the
+                # film, in and out before the menu) is the system's own time, the first frame included.
+                menu.append(menu_loaded + FADE - film - 3 * FADE)
             for s, v in mem.items():
                 v = [k for k in v if k]
                 if v:
@@ -136,7 +152,8 @@ def main():
         tmp.cleanup()
     med = lambda v: statistics.median(v) if v else float("nan")
     if table:
-        print(f"TABLE|first drawn frame from exec, window ({runs} runs, median)|{med(first) * 1e3:.0f} ms||{100 / (med(first) * 1e3):.2f}|<= 100 ms")
+        print(f"TABLE|first drawn frame from exec, window ({runs} runs, median; vs plain SDL)|{med(first) * 1e3:.0f} ms|"
+              f"{med(floor) * 1e3:.0f} ms|{med(floor) / med(first):.2f}|<= 100 ms")
         print(f"TABLE|start to interactive menu beyond film ({film:.2f} s) and fades|{med(menu) * 1e3:.0f} ms||{200 / max(med(menu) * 1e3, 1):.2f}|<= 200 ms")
         for s in scenes:
             pk = med([a for a, _ in scenes[s]]) / 1024
@@ -145,6 +162,7 @@ def main():
         print(f"TABLE|peak memory in a window, whole start path|{med(peaks) / 1024:.0f} MB||{150 / (med(peaks) / 1024):.2f}|<= 150 MB")
     else:
         print("first present ms:", [round(t * 1e3) for t in first], "median", round(med(first) * 1e3))
+        print("plain SDL first present ms:", [round(t * 1e3) for t in floor], "median", round(med(floor) * 1e3))
         print("menu overhead ms:", [round(t * 1e3) for t in menu], "median", round(med(menu) * 1e3), "film", film)
         for s in scenes:
             print(f"scene {s}: peak MB {[round(a / 1024) for a, _ in scenes[s]]} steady {[round(b / 1024) for _, b in scenes[s]]}")

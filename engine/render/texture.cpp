@@ -276,6 +276,7 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
   SDL_Surface* s = ReadPicture(key);
   if (!s) return nullptr;
   auto t = std::make_shared<Texture>();
+  t->source_ = key;
   t->surface_ = s;
   t->width_ = s->w;
   t->height_ = s->h;
@@ -306,8 +307,35 @@ bool Texture::UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u
   return SDL_UpdateYUVTexture(h, nullptr, y, yPitch, u, uPitch, v, vPitch) == 0;
 }
 
+SDL_Surface* Texture::Pixels() const {
+  if (surface_ || source_.empty()) return surface_;
+  SDL_Surface* s = ReadPicture(source_);
+  if (s && (s->w != width_ || s->h != height_)) {
+    // The file changed since: its pixels are not this picture's.
+    Log::Error("The picture " + source_ + " changed on disk; its pixels cannot be read again");
+    SDL_FreeSurface(s);
+    s = nullptr;
+  }
+  surface_ = s;
+  return surface_;
+}
+
+SDL_Surface* Texture::surface() const {
+  if (video_) return nullptr;
+  pixelsRead_ = true;
+  return Pixels();
+}
+
+void Texture::DropCpuCopy() {
+  if (source_.empty() || pixelsRead_ || !surface_ || !tex_) return;
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+}
+
 Color Texture::GetPixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  if (video_) return Color::Clear();
+  pixelsRead_ = true;
+  if (!Pixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
   const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + (height_ - 1 - y) * surface_->pitch + x * 4;
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
@@ -345,16 +373,19 @@ SDL_Texture* Texture::Handle() {
     render_device::TouchContent();
     return tex_;
   }
-  if (!surface_) return nullptr;
+  if (!Pixels()) return nullptr;
   tex_ = MakeTexture(surface_);
+  DropCpuCopy();
   return tex_;
 }
 
 SDL_Texture* Texture::GreyHandle() {
   if (!Handle()) return nullptr;
-  if (video_ || !surface_) return tex_;
+  if (video_) return tex_;
   if (grey_) return grey_;
+  if (!Pixels()) return tex_;
   SDL_Surface* g = SDL_DuplicateSurface(surface_);
+  DropCpuCopy();
   if (!g) return tex_;
   for (int y = 0; y < g->h; ++y) {
     auto* row = static_cast<std::uint8_t*>(g->pixels) + y * g->pitch;

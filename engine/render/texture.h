@@ -1,6 +1,8 @@
 #pragma once
-// A picture that can be drawn: pixels kept on the CPU (for grey copies, pixel reads and re-uploads) and a
-// GPU texture made on first use by the renderer that draws it. Film textures hold YUV planes instead.
+// A picture that can be drawn: a GPU texture made on first use by the renderer that draws it, and the
+// pixels on the CPU. A picture read from a file lets its CPU copy go once it is uploaded and reads the file
+// (or the picture cache) again when someone asks for pixels, a grey copy or a new upload; one that has been
+// read from keeps its copy. Film textures hold YUV planes instead.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -46,8 +48,11 @@ class Texture : public Asset {
 
   // RGBA of a pixel, (0, 0) the bottom-left one; clear for film textures or outside the picture.
   Color GetPixel(int x, int y) const;
-  // The CPU copy (RGBA32); null for film textures.
-  SDL_Surface* surface() const { return surface_; }
+  // The CPU copy (RGBA32), read again from the file if it was let go; null for film textures. Once asked
+  // for, it is kept.
+  SDL_Surface* surface() const;
+  // True while the CPU copy is in memory.
+  bool hasCpuCopy() const { return surface_ != nullptr; }
 
   // The GPU texture for the current renderer, made on first use; null when nothing draws.
   SDL_Texture* Handle();
@@ -58,7 +63,13 @@ class Texture : public Asset {
 
  private:
   SDL_Texture* MakeTexture(SDL_Surface* s);
-  SDL_Surface* surface_ = nullptr;
+  // The CPU copy, read again from source_ when it was let go; null when it cannot be had.
+  SDL_Surface* Pixels() const;
+  // Lets the CPU copy go when it can be read again and nobody has read from it.
+  void DropCpuCopy();
+  mutable SDL_Surface* surface_ = nullptr;
+  std::string source_;  // the file the pixels came from; empty for pictures made at run time
+  mutable bool pixelsRead_ = false;
   SDL_Texture* tex_ = nullptr;
   SDL_Texture* grey_ = nullptr;
   std::uint64_t generation_ = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/io/libav.h"
 #include "engine/audio/audio_mixer.h"
@@ -94,7 +95,9 @@ struct Decoder::Impl {
     }
     vdec = LIBAV.avcodec_alloc_context3(vcodec);
     LIBAV.avcodec_parameters_to_context(vdec, fmt->streams[vstream]->codecpar);
-    vdec->thread_count = 0;
+    // A few threads decode a tablet-sized film well ahead of playback; one a core (the default) keeps a
+    // picture pool and a stack for each and adds tens of megabytes on many-core machines for no gain.
+    vdec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     vdec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (LIBAV.avcodec_open2(vdec, vcodec, nullptr) < 0 || vdec->width <= 0 || vdec->height <= 0) {
       Fail(VideoErrorCode::CodecNotSupported);

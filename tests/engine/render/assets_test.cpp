@@ -119,6 +119,31 @@ TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedon
   EXPECT_EQ(cacheFiles().size(), 2u);
 }
 
+// A picture read from a file lets its CPU copy go once it is on the GPU, and reads it back when asked for
+// pixels (then keeps it); a picture made at run time has nothing to read back and keeps its copy.
+TEST(RenderAssets, FilePicturesLetTheirCpuCopyGoAfterUploadAndReadItBackOnDemand) {
+  Harness h;
+  auto tex = Resources::Load<engine::Texture>("RenderTest/halves");
+  ASSERT_NE(tex, nullptr);
+  EXPECT_TRUE(tex->hasCpuCopy());
+  ASSERT_NE(tex->Handle(), nullptr);
+  EXPECT_FALSE(tex->hasCpuCopy());
+  EXPECT_NE(tex->GreyHandle(), nullptr);  // the grey copy reads the pixels back and lets them go again
+  EXPECT_FALSE(tex->hasCpuCopy());
+  EXPECT_GT(tex->GetPixel(10, 10).r, 0.9f);
+  EXPECT_GT(tex->GetPixel(90, 40).b, 0.9f);
+  EXPECT_TRUE(tex->hasCpuCopy());  // read from: kept
+  tex->ReleaseGpu();
+  ASSERT_NE(tex->Handle(), nullptr);
+  EXPECT_TRUE(tex->hasCpuCopy());
+
+  const std::uint8_t px[4] = {0, 255, 0, 255};
+  auto made = engine::Texture::FromPixels(1, 1, px);
+  ASSERT_NE(made->Handle(), nullptr);
+  EXPECT_TRUE(made->hasCpuCopy());
+  EXPECT_GT(made->GetPixel(0, 0).g, 0.9f);
+}
+
 TEST(RenderAssets, RunTimeSpriteFromASubRectangleWithPivot) {
   Harness h;
   rtest::MakeCamera(h);
