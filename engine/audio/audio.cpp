@@ -1,5 +1,7 @@
 #include "engine/audio/audio.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -42,7 +44,11 @@ class AudioSubsystem final : public Subsystem {
     libav::Preload();
     if (!wantDevice_) return;
     if (!opener_.joinable()) {
-      opener_ = std::thread([this, mixer = mixer_] { opened_ = SdlAudioDevice::Open(mixer, &openError_); ready_ = true; });
+      opener_ = std::thread([this, mixer = mixer_] {
+        opened_ = SdlAudioDevice::Open(mixer, &openError_);
+        SDL_TLSCleanup();  // SDL's per-thread state (its error text) of a thread SDL did not start
+        ready_ = true;
+      });
       return;
     }
     if (!ready_.load(std::memory_order_acquire)) return;
