@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/start_trace.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
@@ -105,6 +106,7 @@ bool CanWrite(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::TraceStart("main");
   engine::EngineConfig config;
   config.contentRoot = REVISTA_DEFAULT_CONTENT;
   bool contentGiven = false;
@@ -188,6 +190,7 @@ int main(int argc, char** argv) {
   }
 
   engine::Engine engine(config);
+  engine::TraceStart("engine", "made");
   if (check) {
     const auto problems = engine::SceneLoader::CheckContent();
     for (const auto& p : problems) std::cout << p.ToString() << "\n";

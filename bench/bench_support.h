@@ -3,7 +3,10 @@
 // time per iteration, so a program can print ratios against its baseline measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +49,37 @@ inline std::string Figure(double v, const char* unit) {
   char b[64];
   std::snprintf(b, sizeof b, "%.3g %s", v, unit);
   return b;
+}
+
+// Times two sides in turn (A B A B ...), so both see the same machine load: each round runs each side
+// `reps` times and keeps the time of one run; returns the median seconds of A and of B.
+struct InTurn {
+  double a = 0, b = 0;
+  std::vector<double> as, bs;
+};
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+inline InTurn RunInTurn(const std::function<void()>& a, const std::function<void()>& b, int rounds, int reps = 1) {
+  using clock = std::chrono::steady_clock;
+  InTurn r;
+  auto time = [&](const std::function<void()>& f) {
+    const auto t0 = clock::now();
+    for (int i = 0; i < reps; ++i) f();
+    return std::chrono::duration<double>(clock::now() - t0).count() / reps;
+  };
+  a();  // warm both before timing
+  b();
+  for (int i = 0; i < rounds; ++i) {
+    r.as.push_back(time(a));
+    r.bs.push_back(time(b));
+  }
+  r.a = Median(r.as);
+  r.b = Median(r.bs);
+  return r;
 }
 
 }  // namespace bench

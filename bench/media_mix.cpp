@@ -1,8 +1,12 @@
 // Mixing 32 playing sources into one audio buffer of the SDL device's size (512 frames), against the
-// time one buffer lasts (the budget) and against a plain sum of the same 32 buffers of floats.
+// time one buffer lasts (the budget) and against a plain loop doing the same work on the same clips:
+// 16-bit samples converted and scaled, mono spread to both sides, clips looped, a quarter of the
+// sources summed into a group bus first. The mixer also measures peak and loudness of every source,
+// group and the master; the plain loop does not.
 #include "bench_support.h"
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -24,8 +28,7 @@ std::shared_ptr<engine::AudioClip> Tone(int channels, double hz) {
   return engine::AudioClip::Create("tone", channels, std::move(s));
 }
 
-void BM_Mix32Sources(benchmark::State& state) {
-  engine::AudioMixer mixer;
+void Setup(engine::AudioMixer& mixer) {
   auto group = engine::AudioMixerGroup::Create("SFX");
   std::vector<std::shared_ptr<engine::audio::Voice>> voices;
   for (int i = 0; i < kSources; ++i) {
@@ -43,6 +46,11 @@ void BM_Mix32Sources(benchmark::State& state) {
   }
   // Inactive sources in the scene cost nothing but are present, as in a real scene.
   for (int i = 0; i < 200; ++i) mixer.AddVoice();
+}
+
+void BM_Mix32Sources(benchmark::State& state) {
+  engine::AudioMixer mixer;
+  Setup(mixer);
   std::vector<float> out(kBuffer * 2);
   for (auto _ : state) {
     mixer.Mix(out.data(), kBuffer);
@@ -51,19 +59,52 @@ void BM_Mix32Sources(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSources);
 }
 
-void BM_PlainSum32Buffers(benchmark::State& state) {
-  std::vector<std::vector<float>> in(kSources, std::vector<float>(kBuffer * 2, 0.25f));
-  std::vector<float> out(kBuffer * 2);
+struct PlainSource {
+  std::shared_ptr<engine::AudioClip> clip;
+  std::int64_t frame;
+  bool grouped;
+};
+std::vector<PlainSource> PlainSources() {
+  std::vector<PlainSource> v;
+  for (int i = 0; i < kSources; ++i) v.push_back({Tone(i % 2 ? 2 : 1, 220 + 20 * i), i * 997, i % 4 == 0});
+  return v;
+}
+void PlainMix(std::vector<PlainSource>& sources, float* out, std::vector<float>& bus) {
+  std::fill_n(out, kBuffer * 2, 0.0f);
+  std::fill(bus.begin(), bus.end(), 0.0f);
+  const float scale = 0.5f / 32768.0f;
+  for (PlainSource& s : sources) {
+    const auto& data = s.clip->data();
+    const int ch = s.clip->channels();
+    const std::int64_t total = s.clip->samples();
+    float* target = s.grouped ? bus.data() : out;
+    for (int i = 0; i < kBuffer;) {
+      if (s.frame >= total) s.frame = 0;
+      const int n = static_cast<int>(std::min<std::int64_t>(kBuffer - i, total - s.frame));
+      const std::int16_t* src = data.data() + s.frame * ch;
+      float* dst = target + static_cast<std::ptrdiff_t>(i) * 2;
+      if (ch == 1)
+        for (int k = 0; k < n; ++k) dst[2 * k] += src[k] * scale, dst[2 * k + 1] += src[k] * scale;
+      else
+        for (int k = 0; k < 2 * n; ++k) dst[k] += src[k] * scale;
+      s.frame += n;
+      i += n;
+    }
+  }
+  for (int k = 0; k < kBuffer * 2; ++k) out[k] += bus[k] * 1.0f;
+}
+
+void BM_PlainMix32Sources(benchmark::State& state) {
+  auto sources = PlainSources();
+  std::vector<float> out(kBuffer * 2), bus(kBuffer * 2);
   for (auto _ : state) {
-    std::fill(out.begin(), out.end(), 0.0f);
-    for (const auto& b : in)
-      for (int k = 0; k < kBuffer * 2; ++k) out[k] += b[k] * 0.5f;
+    PlainMix(sources, out.data(), bus);
     benchmark::DoNotOptimize(out.data());
   }
 }
 
 BENCHMARK(BM_Mix32Sources)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainSum32Buffers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainMix32Sources)->Unit(benchmark::kMicrosecond);
 
 using Collector = bench::TimeCollector;
 
@@ -72,17 +113,20 @@ using Collector = bench::TimeCollector;
 int main(int argc, char** argv) {
   Collector reporter;
   if (!bench::RunAll(argc, argv, reporter)) return 1;
+  // The table's figures: mixer and plain loop in turn, 2000 buffers a side a round.
+  engine::AudioMixer mixer;
+  Setup(mixer);
+  auto sources = PlainSources();
+  std::vector<float> out(kBuffer * 2), out2(kBuffer * 2), bus(kBuffer * 2);
+  const bench::InTurn r = bench::RunInTurn([&] { mixer.Mix(out.data(), kBuffer); },
+                                           [&] { PlainMix(sources, out2.data(), bus); }, 15, 2000);
   const double budget = 1e6 * kBuffer / engine::AudioClip::kRate;
-  if (reporter.us.count("BM_Mix32Sources")) {
-    const double mix = reporter.us["BM_Mix32Sources"];
-    std::printf("\n%d sources into %d frames: %.1f us of a %.0f us buffer (%.2f%% of the budget, %.0fx real time)\n",
-                kSources, kBuffer, mix, budget, 100 * mix / budget, budget / mix);
-    if (reporter.us.count("BM_PlainSum32Buffers"))
-      std::printf("against a plain sum of 32 float buffers: %.2fx\n", mix / reporter.us["BM_PlainSum32Buffers"]);
-    if (reporter.us.count("BM_PlainSum32Buffers"))
-      bench::TableRow("mix 32 sources, one buffer (vs a plain float sum)", bench::Figure(mix, "us"),
-                      bench::Figure(reporter.us["BM_PlainSum32Buffers"], "us"), reporter.us["BM_PlainSum32Buffers"] / mix,
-                      "< 10% of the buffer");
-  }
+  const double mix = r.a * 1e6, plain = r.b * 1e6;
+  std::printf("\n%d sources into %d frames: %.1f us of a %.0f us buffer (%.2f%% of the budget); plain loop %.1f us\n",
+              kSources, kBuffer, mix, budget, 100 * mix / budget, plain);
+  bench::TableRow("mix 32 sources, one buffer (vs a plain loop, same work)", bench::Figure(mix, "us"),
+                  bench::Figure(plain, "us"), plain / mix, "<= 10% of the buffer");
+  bench::TableRow("mix 32 sources, share of the 10.7 ms buffer", bench::Figure(100 * mix / budget, "%"), "", budget / mix / 10,
+                  "<= 10% (ratio >= 1)");
   return 0;
 }

@@ -1,9 +1,12 @@
 // Benchmarks of the motion modules, each beside a plain baseline measured in the same run:
-//   point query over 10, 1 000 and 10 000 colliders   vs   a plain scan of the same rectangles;
+//   point query over 10, 1 000 and 10 000 colliders   vs   a bare Box2D query over the same shapes
+//                                                          (and, for scale, a plain scan of the rectangles);
+//   the same query after a collider moved              vs   the bare Box2D query after moving its body;
 //   one frame of 10 000 running tweens                vs   a plain loop that eases and sets the same transforms.
 // At the end a table gives the time per operation of each and the ratio to its baseline.
 #include "bench_support.h"
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <cstdio>
 #include <map>
@@ -101,6 +104,70 @@ void BM_PointQueryAfterAMove(benchmark::State& state) {
   }
 }
 
+// Bare Box2D: the same rectangles as static bodies with box fixtures; a query asks the broad phase for a
+// tiny box around the point and tests each fixture it reports, as a bare program would.
+struct BareWorld {
+  b2World world{b2Vec2(0, 0)};
+  b2Body* mover = nullptr;
+  explicit BareWorld(const Field& f) {
+    for (const Rect& r : f.rects) {
+      b2BodyDef bd;
+      bd.position.Set(r.x + 0.5f, r.y + 0.5f);
+      b2Body* b = world.CreateBody(&bd);
+      b2PolygonShape box;
+      box.SetAsBox(0.5f, 0.5f);
+      b->CreateFixture(&box, 0);
+    }
+    b2BodyDef bd;
+    mover = world.CreateBody(&bd);
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    mover->CreateFixture(&box, 0);
+  }
+  std::vector<b2Fixture*> Query(Vec2 p) {
+    struct Q final : b2QueryCallback {
+      b2Vec2 p;
+      std::vector<b2Fixture*> out;
+      bool ReportFixture(b2Fixture* f) override {
+        if (f->TestPoint(p)) out.push_back(f);
+        return true;
+      }
+    } q;
+    q.p = {p.x, p.y};
+    b2AABB box;
+    box.lowerBound = {p.x - 1e-4f, p.y - 1e-4f};
+    box.upperBound = {p.x + 1e-4f, p.y + 1e-4f};
+    world.QueryAABB(&q, box);
+    return std::move(q.out);
+  }
+};
+
+void BM_PointQueryBareBox2D(benchmark::State& state) {
+  const Field f = MakeField(static_cast<int>(state.range(0)), false);
+  BareWorld bare(f);
+  const auto pts = Points(f, 4096);
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    auto found = bare.Query(pts[i++ & 4095]);
+    hits += found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+// Bare Box2D after a move: the one body is moved (its proxy updated in the broad phase), then the query.
+void BM_PointQueryAfterAMoveBareBox2D(benchmark::State& state) {
+  const Field f = MakeField(static_cast<int>(state.range(0)), false);
+  BareWorld bare(f);
+  const auto pts = Points(f, 4096);
+  size_t i = 0;
+  for (auto _ : state) {
+    bare.mover->SetTransform({static_cast<float>(i & 15), 0}, 0);
+    auto found = bare.Query(pts[i++ & 4095]);
+    benchmark::DoNotOptimize(found.data());
+  }
+}
+
 constexpr int kTweens = 10000;
 
 // One tween phase with 10 000 running tweens (x moves with the default ease on 10 000 objects).
@@ -142,6 +209,8 @@ void BM_TweensPlainLoop(benchmark::State& state) {
 BENCHMARK(BM_PointQuery)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PointQueryPlainScan)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PointQueryAfterAMove)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_PointQueryBareBox2D)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_PointQueryAfterAMoveBareBox2D)->Arg(10)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Tweens)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweensPlainLoop)->Unit(benchmark::kMicrosecond);
 
@@ -161,19 +230,42 @@ int main(int argc, char** argv) {
     bench::TableRow(what, bench::Figure(x, "ns"), bench::Figure(y, "ns"), y / x, "info");
   };
   std::printf("\n%-44s %15s %15s %9s\n", "per operation", "engine", "plain", "speed");
-  for (const char* n : {"10", "1000", "10000"}) {
-    const std::string q = std::string("point query, ") + n + " colliders";
-    row(q.c_str(), std::string("BM_PointQuery/") + n, std::string("BM_PointQueryPlainScan/") + n);
-    const std::string m = std::string("point query after a move, ") + n;
-    row(m.c_str(), std::string("BM_PointQueryAfterAMove/") + n, std::string("BM_PointQueryPlainScan/") + n);
+  // The table's point-query figures: engine and bare Box2D in turn (A B A B), 4096 queries a side a round.
+  for (int n : {10, 1000, 10000}) {
+    engine::testing::Harness h;
+    const Field f = MakeField(n, true);
+    SceneObject* mover = SceneObject::Create("Mover");
+    mover->AddComponent<BoxCollider2D>();
+    h.Step();
+    BareWorld bare(MakeField(n, false));
+    const auto pts = Points(f, 4096);
+    std::size_t sink = 0;
+    const bench::InTurn still = bench::RunInTurn(
+        [&] { for (const Vec2& p : pts) sink += Physics2D::OverlapPointAll(p).size(); },
+        [&] { for (const Vec2& p : pts) sink += bare.Query(p).size(); }, 15);
+    int k = 0;
+    const bench::InTurn moved = bench::RunInTurn(
+        [&] {
+          for (const Vec2& p : pts) {
+            mover->transform().SetPosition({static_cast<float>(k++ & 15), 0, 0});
+            sink += Physics2D::OverlapPointAll(p).size();
+          }
+        },
+        [&] {
+          for (const Vec2& p : pts) {
+            bare.mover->SetTransform({static_cast<float>(k++ & 15), 0}, 0);
+            sink += bare.Query(p).size();
+          }
+        },
+        15);
+    benchmark::DoNotOptimize(sink);
+    const double q = 1e9 / 4096;
+    bench::TableRow("point query, " + std::to_string(n) + " still colliders (vs bare Box2D)", bench::Figure(still.a * q, "ns"),
+                    bench::Figure(still.b * q, "ns"), still.b / still.a, ">= 0.8");
+    bench::TableRow("point query after a move, " + std::to_string(n) + " colliders (vs bare Box2D)",
+                    bench::Figure(moved.a * q, "ns"), bench::Figure(moved.b * q, "ns"), moved.b / moved.a, ">= 0.5");
   }
-  row("frame of 10000 running tweens", "BM_Tweens", "BM_TweensPlainLoop");
-  // A query after a move against one on still colliders: the move costs only what moved.
-  if (reporter.ns.count("BM_PointQueryAfterAMove/10000") && reporter.ns.count("BM_PointQuery/10000"))
-    bench::TableRow("point query after a move, 10000 colliders (vs still)",
-                    bench::Figure(reporter.ns["BM_PointQueryAfterAMove/10000"], "ns"),
-                    bench::Figure(reporter.ns["BM_PointQuery/10000"], "ns"),
-                    reporter.ns["BM_PointQuery/10000"] / reporter.ns["BM_PointQueryAfterAMove/10000"], ">= 0.2");
+  row("frame of 10000 running tweens (vs a plain easing loop)", "BM_Tweens", "BM_TweensPlainLoop");
   if (reporter.ns.count("BM_Tweens"))
     std::printf("%-44s %12.1f ns\n", "  one tween", reporter.ns["BM_Tweens"] / kTweens);
   return 0;

@@ -100,6 +100,31 @@ void PlainFrame(SDL_Renderer* sdl, SDL_Texture* target, SDL_Texture* tex, const 
   Sync(sdl);
 }
 
+// Plain SDL drawing the same sprites as one SDL_RenderGeometry call with a colour a vertex, the way the
+// engine submits them: the rasteriser's own cost of per-vertex colour, without any engine code.
+void PlainGeometryFrame(SDL_Renderer* sdl, SDL_Texture* target, SDL_Texture* tex, const std::vector<Spot>& spots, float t,
+                        std::vector<SDL_Vertex>& v, std::vector<int>& idx) {
+  v.clear();
+  idx.clear();
+  for (const Spot& s : spots) {
+    const float a = -(s.angle + s.spin * t) * static_cast<float>(M_PI) / 180, c = std::cos(a), sn = std::sin(a);
+    const SDL_Color col{static_cast<Uint8>(s.tint.r * 255), static_cast<Uint8>(s.tint.g * 255),
+                        static_cast<Uint8>(s.tint.b * 255), static_cast<Uint8>(s.tint.a * 255)};
+    const float cx = s.x, cy = 720 - s.y;
+    const int base = static_cast<int>(v.size());
+    const float corner[4][4] = {{-32, -32, 0, 0}, {32, -32, 1, 0}, {32, 32, 1, 1}, {-32, 32, 0, 1}};
+    for (const auto& k : corner)
+      v.push_back({{cx + k[0] * c - k[1] * sn, cy + k[0] * sn + k[1] * c}, col, {k[2], k[3]}});
+    for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(base + i);
+  }
+  SDL_SetRenderTarget(sdl, target);
+  SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+  SDL_RenderClear(sdl);
+  SDL_RenderGeometry(sdl, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  SDL_SetRenderTarget(sdl, nullptr);
+  Sync(sdl);
+}
+
 // One engine frame and one plain frame per iteration, so that both see the same machine load.
 void BM_EngineVsPlainSDL(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
@@ -113,7 +138,9 @@ void BM_EngineVsPlainSDL(benchmark::State& state) {
   SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720);
   h.Step();
   PlainFrame(sdl, target, tex, scene.spots, 0);
-  double engineSec = 0, plainSec = 0;
+  double engineSec = 0, plainSec = 0, geometrySec = 0;
+  std::vector<SDL_Vertex> gv;
+  std::vector<int> gi;
   float t = 0;
   for (auto _ : state) {
     t += 1.0f / 60;
@@ -125,8 +152,11 @@ void BM_EngineVsPlainSDL(benchmark::State& state) {
     const auto t1 = clock::now();
     PlainFrame(sdl, target, tex, scene.spots, t);
     const auto t2 = clock::now();
+    PlainGeometryFrame(sdl, target, tex, scene.spots, t, gv, gi);
+    const auto t3 = clock::now();
     engineSec += std::chrono::duration<double>(t1 - t0).count();
     plainSec += std::chrono::duration<double>(t2 - t1).count();
+    geometrySec += std::chrono::duration<double>(t3 - t2).count();
   }
   SDL_DestroyTexture(target);
   const double iters = static_cast<double>(state.iterations());
@@ -134,6 +164,7 @@ void BM_EngineVsPlainSDL(benchmark::State& state) {
   state.counters["plain_ms"] = plainSec * 1000 / iters;
   // Speed of the engine against plain SDL: higher is better, 1 is as fast.
   state.counters["ratio"] = engineSec > 0 ? plainSec / engineSec : 0;
+  state.counters["geometry_ms"] = geometrySec * 1000 / iters;
   state.SetLabel(engine::RenderSystem::Get()->backendName());
 }
 
@@ -149,7 +180,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto it = r.counters.find(k);
         return it == r.counters.end() ? 0.0 : static_cast<double>(it->second);
       };
-      rows_.push_back({std::atoi(r.run_name.args.c_str()), get("engine_ms"), get("plain_ms"), get("ratio")});
+      rows_.push_back({std::atoi(r.run_name.args.c_str()), get("engine_ms"), get("plain_ms"), get("ratio"), get("geometry_ms")});
     }
   }
   void Finalize() override {
@@ -160,12 +191,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Row& r : rows_)
       bench::TableRow("sprites N=" + std::to_string(r.n) + " (frame, vs plain SDL_Renderer)", bench::Figure(r.engine, "ms"),
                       bench::Figure(r.plain, "ms"), r.ratio, ">= 0.95");
+    // The same sprites as one plain SDL_RenderGeometry call: what per-vertex colour costs the rasteriser.
+    for (const Row& r : rows_)
+      bench::TableRow("sprites N=" + std::to_string(r.n) + " (frame, vs plain SDL one geometry call)",
+                      bench::Figure(r.engine, "ms"), bench::Figure(r.geometry, "ms"), r.geometry / r.engine, "info");
   }
 
  private:
   struct Row {
     int n;
-    double engine, plain, ratio;
+    double engine, plain, ratio, geometry;
   };
   std::vector<Row> rows_;
 };

@@ -2,7 +2,9 @@
 """Runs every benchmark and prints one table: measure | project | baseline | ratio | goal.
 
 Benchmark programs print rows as "TABLE|measure|project|baseline|ratio|goal"; whole-process figures
-(idle CPU of a still screen in a window, headless memory over many frames) are measured here. Ratios are
+(idle CPU of a still screen in a window, headless memory over many frames) are measured here, the start
+path in a window (first frame, start to menu, memory per scene) by start_path.py and the peers' sprite
+workload by peers/run.py. Ratios are
 speeds (higher is better) or, for memory, baseline/project. usage: bench/run_all.py BUILD_DIR [--quick]
 """
 import os
@@ -55,6 +57,14 @@ if os.path.exists(app):
             rows.append([f"headless peak memory, {scene}, 5000 frames (vs 600)", f"{b / 1024:.0f} MB",
                          f"{a / 1024:.0f} MB", f"{a / b:.2f}", ">= 0.95 (flat)"])
     if not quick:
+        print("running the start path in Xvfb ...", file=sys.stderr)
+        for line in run([sys.executable, os.path.join(here, "start_path.py"), app, "5", "--table"], timeout=900).splitlines():
+            if line.startswith("TABLE|"):
+                rows.append(line.split("|")[1:6])
+        print("running the peers in Xvfb ...", file=sys.stderr)
+        for line in run([sys.executable, os.path.join(here, "peers", "run.py"), build, "3", "--table"], timeout=1800).splitlines():
+            if line.startswith("TABLE|"):
+                rows.append(line.split("|")[1:6])
         print("running idle CPU in Xvfb ...", file=sys.stderr)
         for scene in ["Interface"]:
             out = run(["sh", os.path.join(here, "idle_cpu.sh"), app, scene, "8", "5"], timeout=120).split()

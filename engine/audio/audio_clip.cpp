@@ -1,14 +1,9 @@
 #include "engine/audio/audio_clip.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
+#include "engine/io/libav.h"
 #include "engine/core/log.h"
+
+#define LIBAV ::engine::libav::Get()
 
 namespace engine {
 
@@ -41,31 +36,31 @@ namespace {
 
 std::string AvError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
+  LIBAV.av_strerror(code, buf, sizeof buf);
   return buf;
 }
 
 struct Format {
   AVFormatContext* ctx = nullptr;
   ~Format() {
-    if (ctx) avformat_close_input(&ctx);
+    if (ctx) LIBAV.avformat_close_input(&ctx);
   }
 };
 struct Codec {
   AVCodecContext* ctx = nullptr;
-  ~Codec() { avcodec_free_context(&ctx); }
+  ~Codec() { LIBAV.avcodec_free_context(&ctx); }
 };
 struct Resampler {
   SwrContext* ctx = nullptr;
-  ~Resampler() { swr_free(&ctx); }
+  ~Resampler() { LIBAV.swr_free(&ctx); }
 };
 struct FrameBox {
-  AVFrame* f = av_frame_alloc();
-  ~FrameBox() { av_frame_free(&f); }
+  AVFrame* f = LIBAV.av_frame_alloc();
+  ~FrameBox() { LIBAV.av_frame_free(&f); }
 };
 struct PacketBox {
-  AVPacket* p = av_packet_alloc();
-  ~PacketBox() { av_packet_free(&p); }
+  AVPacket* p = LIBAV.av_packet_alloc();
+  ~PacketBox() { LIBAV.av_packet_free(&p); }
 };
 
 }  // namespace
@@ -75,58 +70,60 @@ std::optional<Pcm> DecodeFile(const std::filesystem::path& file, int rate, std::
     if (error) *error = why;
     return std::nullopt;
   };
+  std::string why;
+  if (!libav::Load(&why)) return fail(why);
   Format fmt;
-  int rc = avformat_open_input(&fmt.ctx, file.c_str(), nullptr, nullptr);
+  int rc = LIBAV.avformat_open_input(&fmt.ctx, file.c_str(), nullptr, nullptr);
   if (rc < 0) return fail(AvError(rc));
-  if ((rc = avformat_find_stream_info(fmt.ctx, nullptr)) < 0) return fail(AvError(rc));
+  if ((rc = LIBAV.avformat_find_stream_info(fmt.ctx, nullptr)) < 0) return fail(AvError(rc));
   const AVCodec* dec = nullptr;
-  const int stream = av_find_best_stream(fmt.ctx, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
+  const int stream = LIBAV.av_find_best_stream(fmt.ctx, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
   if (stream < 0 || !dec) return fail("no audio stream");
   Codec codec;
-  codec.ctx = avcodec_alloc_context3(dec);
+  codec.ctx = LIBAV.avcodec_alloc_context3(dec);
   if (!codec.ctx) return fail("out of memory");
-  avcodec_parameters_to_context(codec.ctx, fmt.ctx->streams[stream]->codecpar);
-  if ((rc = avcodec_open2(codec.ctx, dec, nullptr)) < 0) return fail(AvError(rc));
+  LIBAV.avcodec_parameters_to_context(codec.ctx, fmt.ctx->streams[stream]->codecpar);
+  if ((rc = LIBAV.avcodec_open2(codec.ctx, dec, nullptr)) < 0) return fail(AvError(rc));
 
   Pcm out;
   out.channels = codec.ctx->ch_layout.nb_channels == 1 ? 1 : 2;
   AVChannelLayout outLayout;
-  av_channel_layout_default(&outLayout, out.channels);
+  LIBAV.av_channel_layout_default(&outLayout, out.channels);
   Resampler swr;
-  rc = swr_alloc_set_opts2(&swr.ctx, &outLayout, AV_SAMPLE_FMT_S16, rate, &codec.ctx->ch_layout, codec.ctx->sample_fmt,
+  rc = LIBAV.swr_alloc_set_opts2(&swr.ctx, &outLayout, AV_SAMPLE_FMT_S16, rate, &codec.ctx->ch_layout, codec.ctx->sample_fmt,
                            codec.ctx->sample_rate, 0, nullptr);
-  if (rc < 0 || swr_init(swr.ctx) < 0) return fail("cannot convert the sound's format");
+  if (rc < 0 || LIBAV.swr_init(swr.ctx) < 0) return fail("cannot convert the sound's format");
 
   FrameBox frame;
   PacketBox packet;
   auto drain = [&]() -> bool {
     for (;;) {
-      rc = avcodec_receive_frame(codec.ctx, frame.f);
+      rc = LIBAV.avcodec_receive_frame(codec.ctx, frame.f);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
       if (rc < 0) return false;
-      const int room = swr_get_out_samples(swr.ctx, frame.f->nb_samples);
+      const int room = LIBAV.swr_get_out_samples(swr.ctx, frame.f->nb_samples);
       const std::size_t at = out.samples.size();
       out.samples.resize(at + static_cast<std::size_t>(room) * out.channels);
       uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + at);
-      const int got = swr_convert(swr.ctx, &dst, room, const_cast<const uint8_t**>(frame.f->extended_data), frame.f->nb_samples);
+      const int got = LIBAV.swr_convert(swr.ctx, &dst, room, const_cast<const uint8_t**>(frame.f->extended_data), frame.f->nb_samples);
       out.samples.resize(at + static_cast<std::size_t>(std::max(0, got)) * out.channels);
-      av_frame_unref(frame.f);
+      LIBAV.av_frame_unref(frame.f);
     }
   };
-  while ((rc = av_read_frame(fmt.ctx, packet.p)) >= 0) {
+  while ((rc = LIBAV.av_read_frame(fmt.ctx, packet.p)) >= 0) {
     if (packet.p->stream_index == stream) {
-      if (avcodec_send_packet(codec.ctx, packet.p) < 0) {
-        av_packet_unref(packet.p);
+      if (LIBAV.avcodec_send_packet(codec.ctx, packet.p) < 0) {
+        LIBAV.av_packet_unref(packet.p);
         return fail("the sound's data is damaged");
       }
       if (!drain()) {
-        av_packet_unref(packet.p);
+        LIBAV.av_packet_unref(packet.p);
         return fail("the sound's data is damaged");
       }
     }
-    av_packet_unref(packet.p);
+    LIBAV.av_packet_unref(packet.p);
   }
-  avcodec_send_packet(codec.ctx, nullptr);
+  LIBAV.avcodec_send_packet(codec.ctx, nullptr);
   if (!drain()) return fail("the sound's data is damaged");
   // What the resampler still holds.
   for (;;) {
@@ -134,11 +131,11 @@ std::optional<Pcm> DecodeFile(const std::filesystem::path& file, int rate, std::
     const std::size_t at = out.samples.size();
     out.samples.resize(at + static_cast<std::size_t>(room) * out.channels);
     uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + at);
-    const int got = swr_convert(swr.ctx, &dst, room, nullptr, 0);
+    const int got = LIBAV.swr_convert(swr.ctx, &dst, room, nullptr, 0);
     out.samples.resize(at + static_cast<std::size_t>(std::max(0, got)) * out.channels);
     if (got <= 0) break;
   }
-  av_channel_layout_uninit(&outLayout);
+  LIBAV.av_channel_layout_uninit(&outLayout);
   return out;
 }
 

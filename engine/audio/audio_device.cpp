@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/io/stderr_capture.h"
@@ -35,7 +38,26 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer>
   d->mixer_ = std::move(mixer);
   // The back-end's own complaints while it looks for a card stay off the console; a missing device is
   // reported once, by the caller.
-  StderrCapture quiet;
+  struct Quiet {
+    StderrCapture capture;
+    // The back-end's text goes; the engine's own log lines, which other threads may write meanwhile, are
+    // passed on.
+    ~Quiet() {
+      const std::string text = capture.Take();
+      std::size_t at = 0;
+      while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + at, end - at);
+        for (const char* kind : {"[Log] ", "[Warning] ", "[Error] ", "[Assert] ", "[Exception] "})
+          if (line.substr(0, std::strlen(kind)) == kind) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+            break;
+          }
+        at = end + 1;
+      }
+    }
+  } quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       if (error) *error = SDL_GetError();
@@ -58,8 +80,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer>
     d->ownsSubsystem_ = false;
     return nullptr;
   }
-  SDL_PauseAudioDevice(d->device_, 0);
   return d;
+}
+
+void SdlAudioDevice::Resume() {
+  if (device_) SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudioDevice::~SdlAudioDevice() {

@@ -49,8 +49,12 @@ class VirtualAudioDevice final : public AudioDevice {
 
 class SdlAudioDevice final : public AudioDevice {
  public:
-  // Opens the default output; none (with the reason) when there is no usable device.
+  // Opens the default output, paused (Resume starts the mixer's calls); none (with the reason) when there
+  // is no usable device. Safe on a worker thread while the main thread runs frames: nothing calls the
+  // mixer before Resume, and engine log lines written meanwhile still reach standard error.
   static std::unique_ptr<SdlAudioDevice> Open(std::shared_ptr<AudioMixer> mixer, std::string* error);
+  // Starts playing: from now on SDL's audio thread calls the mixer.
+  void Resume();
   ~SdlAudioDevice() override;
   const char* name() const override { return "sdl"; }
   bool realTime() const override { return true; }

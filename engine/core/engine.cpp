@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/core/start_trace.h"
 
 namespace engine {
 
@@ -131,7 +132,11 @@ void Engine::Boot(bool loadFirstScene) {
                    [](const SubsystemFactory& a, const SubsystemFactory& b) { return a.priority < b.priority; });
   for (const auto& f : factories) impl_->subsystems.push_back(f.make());
   impl_->booted = true;
-  for (auto& s : impl_->subsystems) s->Boot(*this);
+  TraceStart("boot", "begin");
+  for (auto& s : impl_->subsystems) {
+    s->Boot(*this);
+    TraceStart("boot", s->name());
+  }
   if (loadFirstScene && !impl_->project.firstScene.empty()) {
     // The first scene is switched to before any frame, the same way later ones are between frames.
     SceneManager::LoadScene(impl_->project.firstScene);

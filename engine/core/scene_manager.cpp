@@ -1,6 +1,8 @@
 // Scene switching and the scene manager: pending loads, the switch between frames, scenes by name.
 #include "engine/core/scene_manager.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include "engine/core/engine_internal.h"
 #include "engine/core/paths.h"
 #include "engine/core/resources.h"
+#include "engine/core/start_trace.h"
 
 namespace engine {
 
@@ -45,7 +48,10 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
                      problems);
   for (const auto& pr : problems) Log::Error(pr.ToString());
   SceneSwitcher::Finish(*p.op, false);
+  TraceStart("scene_loaded", p.name);
   impl.sceneLoaded.Raise(p.name);
+  // What the old scene freed goes back to the system instead of staying with the allocator's arenas.
+  malloc_trim(0);
 }
 
 }  // namespace

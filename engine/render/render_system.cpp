@@ -8,10 +8,13 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/start_trace.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/device.h"
 #include "engine/render/draw_context.h"
+#include "engine/render/picture_warmer.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -79,6 +82,7 @@ int RenderSystem::WatchWindow(void* self, SDL_Event* e) {
 }
 
 void RenderSystem::Shutdown() {
+  warmer_.reset();
   if (!backend_) return;
   Screen::SetResolutionHandler(nullptr);
   if (backend_->window()) SDL_DelEventWatch(&RenderSystem::WatchWindow, this);
@@ -194,17 +198,21 @@ void RenderSystem::Render() {
 
   const bool exposed = exposed_.exchange(false);
   const std::uint64_t content = render_device::ContentStamp();
+  // In a window the frame is drawn straight into the window; off screen, into the frame texture.
+  const bool direct = !backend_->headless();
   if (drewFrame_ && content == shownContent_ && list_ == shown_) {
-    // Nothing drawn changed: the target keeps the last frame; the window shows it again only when the
-    // system asked (expose, resize), and otherwise the frame presents nothing new.
-    if (exposed && !backend_->headless()) {
-      SDL_RenderCopy(r, frame_, nullptr, nullptr);
+    // Nothing drawn changed: the window keeps showing the last frame. Only when the system asks (expose,
+    // resize) is the kept list played again; otherwise the frame presents nothing new.
+    if (exposed && direct) {
+      SDL_SetRenderTarget(r, nullptr);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      shown_.Play(r, width_, height_);
       backend_->Present();
       ++framesPresented_;
     }
     return;
   }
-  SDL_SetRenderTarget(r, frame_);
+  SDL_SetRenderTarget(r, direct ? nullptr : frame_);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   list_.Play(r, width_, height_);
   SDL_SetRenderTarget(r, nullptr);
@@ -213,11 +221,14 @@ void RenderSystem::Render() {
   shownContent_ = render_device::ContentStamp();
   drewFrame_ = true;
   ++framesDrawn_;
-  if (!backend_->headless()) SDL_RenderCopy(r, frame_, nullptr, nullptr);
   // Headless frames end as windowed ones do: the drawing is finished inside the frame, and the driver's
   // queue does not grow from frame to frame.
   backend_->Present();
-  ++framesPresented_;
+  if (framesPresented_++ == 0) {
+    TraceStart("first_present");
+    // In a window, the pictures of the scenes to come are rasterised into the cache from now on.
+    if (direct) warmer_ = std::make_unique<PictureWarmer>(Paths::contentRoots());
+  }
 }
 
 Image RenderSystem::ReadPixels() const {
@@ -233,6 +244,11 @@ Image RenderSystem::ReadPixels() const {
   }
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   SDL_SetRenderTarget(r, frame_);
+  // A window's frames go straight to the window: the shown list is played into the frame texture to read it.
+  if (!backend_->headless()) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    shown_.Play(r, width_, height_);
+  }
   if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width_ * 4) != 0) {
     Log::Error(std::string("Cannot read the frame: ") + SDL_GetError());
     img = {};

@@ -21,6 +21,7 @@ union SDL_Event;
 namespace engine {
 
 class Drawable;
+class PictureWarmer;
 
 class RenderSystem final : public Subsystem {
  public:
@@ -78,6 +79,7 @@ class RenderSystem final : public Subsystem {
   void SortDrawables();
   static int WatchWindow(void* self, SDL_Event* e);
   std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<PictureWarmer> warmer_;
   // The frame being recorded and the last one drawn.
   DrawList list_, shown_;
   std::uint64_t shownContent_ = 0;

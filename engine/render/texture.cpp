@@ -3,12 +3,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/render/device.h"
 
 namespace engine {
@@ -67,7 +76,130 @@ void BleedEdges(SDL_Surface* s) {
     }
 }
 
+// Pictures drawn from SVG are rasterised once and kept in the cache folder under the hash of their
+// source and the size they are drawn at; later loads read the pixels back instead of rasterising again.
+// A cache file: "RVPX", version, width, height (little-endian 32-bit), then the RGBA rows.
+constexpr char kPictureMagic[4] = {'R', 'V', 'P', 'X'};
+constexpr std::uint32_t kPictureVersion = 1;
+
+std::uint64_t Fnv1a(const std::string& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+bool IsSvg(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+std::optional<std::string> ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Where the source's pixels are kept; empty when there is no cache folder.
+std::filesystem::path PictureCacheFile(const std::string& source) {
+  const std::filesystem::path& root = Paths::temporaryCachePath();
+  if (root.empty()) return {};
+  char name[48];
+  // Drawn at its own size: the size is the source's, so the source's hash names it.
+  std::snprintf(name, sizeof name, "%016llx-own.px", static_cast<unsigned long long>(Fnv1a(source)));
+  return root / "pictures" / name;
+}
+
+SDL_Surface* ReadPictureCache(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  char magic[4];
+  std::uint32_t head[3];
+  if (!in.read(magic, 4) || std::memcmp(magic, kPictureMagic, 4) != 0) return nullptr;
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[0] != kPictureVersion) return nullptr;
+  const std::uint32_t w = head[1], h = head[2];
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  bool ok = true;
+  for (std::uint32_t y = 0; ok && y < h; ++y)
+    ok = static_cast<bool>(in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, static_cast<std::streamsize>(w) * 4));
+  // A cut-short or longer file is no cache entry: the picture is rasterised again.
+  if (!ok || in.peek() != std::char_traits<char>::eof()) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  // Written beside and renamed over, so a reader never sees half a file.
+  static std::atomic<unsigned> serial{0};
+  std::filesystem::path tmp = file;
+  tmp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    const std::uint32_t head[3] = {kPictureVersion, static_cast<std::uint32_t>(s->w), static_cast<std::uint32_t>(s->h)};
+    out.write(kPictureMagic, 4);
+    out.write(reinterpret_cast<const char*>(head), sizeof head);
+    for (int y = 0; y < s->h; ++y)
+      out.write(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, static_cast<std::streamsize>(s->w) * 4);
+    if (!out.good()) {
+      out.close();
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+}
+
+// The picture's pixels (RGBA32, edges bled); null with the reason logged when it cannot be read.
+SDL_Surface* ReadPicture(const std::string& key) {
+  std::filesystem::path cacheFile;
+  if (IsSvg(key)) {
+    if (auto source = ReadAll(key)) {
+      cacheFile = PictureCacheFile(*source);
+      if (!cacheFile.empty())
+        if (SDL_Surface* cached = ReadPictureCache(cacheFile)) return cached;
+    }
+  }
+  SDL_Surface* raw = IMG_Load(key.c_str());
+  if (!raw) {
+    Log::Error("Cannot read the picture " + key + ": " + IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* s = ToRgba(raw);
+  SDL_FreeSurface(raw);
+  if (!s) {
+    Log::Error("Cannot convert the picture " + key + ": " + SDL_GetError());
+    return nullptr;
+  }
+  BleedEdges(s);
+  if (!cacheFile.empty()) WritePictureCache(cacheFile, s);
+  return s;
+}
+
 }  // namespace
+
+bool Texture::WarmPictureCache(const std::filesystem::path& file) {
+  if (!IsSvg(file)) return false;
+  const auto source = ReadAll(file);
+  if (!source) return false;
+  const std::filesystem::path cacheFile = PictureCacheFile(*source);
+  if (cacheFile.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(cacheFile, ec)) return false;
+  SDL_Surface* s = ReadPicture(file.lexically_normal().string());
+  if (!s) return false;
+  SDL_FreeSurface(s);
+  return true;
+}
 
 Texture::Texture() = default;
 
@@ -141,19 +273,10 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     if (auto it = FileCache().find(key); it != FileCache().end())
       if (auto t = it->second.lock()) return t;
   }
-  SDL_Surface* raw = IMG_Load(key.c_str());
-  if (!raw) {
-    Log::Error("Cannot read the picture " + key + ": " + IMG_GetError());
-    return nullptr;
-  }
-  SDL_Surface* s = ToRgba(raw);
-  SDL_FreeSurface(raw);
-  if (!s) {
-    Log::Error("Cannot convert the picture " + key + ": " + SDL_GetError());
-    return nullptr;
-  }
-  BleedEdges(s);
+  SDL_Surface* s = ReadPicture(key);
+  if (!s) return nullptr;
   auto t = std::make_shared<Texture>();
+  t->source_ = key;
   t->surface_ = s;
   t->width_ = s->w;
   t->height_ = s->h;
@@ -184,8 +307,35 @@ bool Texture::UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u
   return SDL_UpdateYUVTexture(h, nullptr, y, yPitch, u, uPitch, v, vPitch) == 0;
 }
 
+SDL_Surface* Texture::Pixels() const {
+  if (surface_ || source_.empty()) return surface_;
+  SDL_Surface* s = ReadPicture(source_);
+  if (s && (s->w != width_ || s->h != height_)) {
+    // The file changed since: its pixels are not this picture's.
+    Log::Error("The picture " + source_ + " changed on disk; its pixels cannot be read again");
+    SDL_FreeSurface(s);
+    s = nullptr;
+  }
+  surface_ = s;
+  return surface_;
+}
+
+SDL_Surface* Texture::surface() const {
+  if (video_) return nullptr;
+  pixelsRead_ = true;
+  return Pixels();
+}
+
+void Texture::DropCpuCopy() {
+  if (source_.empty() || pixelsRead_ || !surface_ || !tex_) return;
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+}
+
 Color Texture::GetPixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  if (video_) return Color::Clear();
+  pixelsRead_ = true;
+  if (!Pixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
   const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + (height_ - 1 - y) * surface_->pitch + x * 4;
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
@@ -223,16 +373,19 @@ SDL_Texture* Texture::Handle() {
     render_device::TouchContent();
     return tex_;
   }
-  if (!surface_) return nullptr;
+  if (!Pixels()) return nullptr;
   tex_ = MakeTexture(surface_);
+  DropCpuCopy();
   return tex_;
 }
 
 SDL_Texture* Texture::GreyHandle() {
   if (!Handle()) return nullptr;
-  if (video_ || !surface_) return tex_;
+  if (video_) return tex_;
   if (grey_) return grey_;
+  if (!Pixels()) return tex_;
   SDL_Surface* g = SDL_DuplicateSurface(surface_);
+  DropCpuCopy();
   if (!g) return tex_;
   for (int y = 0; y < g->h; ++y) {
     auto* row = static_cast<std::uint8_t*>(g->pixels) + y * g->pitch;

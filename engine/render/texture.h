@@ -1,6 +1,8 @@
 #pragma once
-// A picture that can be drawn: pixels kept on the CPU (for grey copies, pixel reads and re-uploads) and a
-// GPU texture made on first use by the renderer that draws it. Film textures hold YUV planes instead.
+// A picture that can be drawn: a GPU texture made on first use by the renderer that draws it, and the
+// pixels on the CPU. A picture read from a file lets its CPU copy go once it is uploaded and reads the file
+// (or the picture cache) again when someone asks for pixels, a grey copy or a new upload; one that has been
+// read from keeps its copy. Film textures hold YUV planes instead.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,6 +38,9 @@ class Texture : public Asset {
   static std::shared_ptr<Texture> Solid(Color c, int width = 1, int height = 1);
   // Reads a PNG or SVG file (SVG at its own size). Files already loaded are shared while someone holds them.
   static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+  // Rasterises an SVG picture into the picture cache if it is not there yet (any thread); true when it did.
+  // Later loads of the picture read the cache instead of rasterising.
+  static bool WarmPictureCache(const std::filesystem::path& file);
   // A texture for film frames: planar YUV 4:2:0 (IYUV: Y, then U, then V), replaced by UpdateYUV.
   static std::shared_ptr<Texture> CreateVideo(int width, int height);
   // Uploads one film frame; false when no renderer exists or the texture is no film texture.
@@ -43,8 +48,11 @@ class Texture : public Asset {
 
   // RGBA of a pixel, (0, 0) the bottom-left one; clear for film textures or outside the picture.
   Color GetPixel(int x, int y) const;
-  // The CPU copy (RGBA32); null for film textures.
-  SDL_Surface* surface() const { return surface_; }
+  // The CPU copy (RGBA32), read again from the file if it was let go; null for film textures. Once asked
+  // for, it is kept.
+  SDL_Surface* surface() const;
+  // True while the CPU copy is in memory.
+  bool hasCpuCopy() const { return surface_ != nullptr; }
 
   // The GPU texture for the current renderer, made on first use; null when nothing draws.
   SDL_Texture* Handle();
@@ -55,7 +63,13 @@ class Texture : public Asset {
 
  private:
   SDL_Texture* MakeTexture(SDL_Surface* s);
-  SDL_Surface* surface_ = nullptr;
+  // The CPU copy, read again from source_ when it was let go; null when it cannot be had.
+  SDL_Surface* Pixels() const;
+  // Lets the CPU copy go when it can be read again and nobody has read from it.
+  void DropCpuCopy();
+  mutable SDL_Surface* surface_ = nullptr;
+  std::string source_;  // the file the pixels came from; empty for pictures made at run time
+  mutable bool pixelsRead_ = false;
   SDL_Texture* tex_ = nullptr;
   SDL_Texture* grey_ = nullptr;
   std::uint64_t generation_ = 0;

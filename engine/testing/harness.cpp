@@ -79,8 +79,8 @@ void Harness::BootEngine() {
   c.overlayRoots = options_.overlays;
   c.dataDir = dataDir_;
   c.userRoot = root_;
-  c.headless = true;
-  c.virtualAudio = true;
+  c.headless = !options_.window;
+  c.virtualAudio = !options_.realAudioDevice;
   c.fixedFrames = true;
   c.frameDelta = options_.frameDelta;
   c.args = options_.args;

@@ -31,6 +31,10 @@ class Harness {
     bool loadFirstScene = false;
     double frameDelta = 1.0 / 60.0;
     std::vector<std::string> args;
+    // Draws into a real window (a display is needed) instead of off screen; for the benchmarks.
+    bool window = false;
+    // Opens the SDL sound device as the app does (tests choose SDL's "dummy" driver) instead of the virtual one.
+    bool realAudioDevice = false;
     // Runs after the engine is made and before it boots (what the app does before the first scene).
     std::function<void()> beforeBoot;
   };

@@ -1,20 +1,15 @@
 #include "engine/video/video_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
+#include "engine/io/libav.h"
 #include "engine/audio/audio_mixer.h"
+
+#define LIBAV ::engine::libav::Get()
 
 namespace engine::video {
 namespace {
@@ -61,13 +56,14 @@ struct Decoder::Impl {
   int failures = 0;
 
   ~Impl() {
-    sws_freeContext(sws);
-    swr_free(&swr);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&vdec);
-    avcodec_free_context(&adec);
-    if (fmt) avformat_close_input(&fmt);
+    if (!libav::Load()) return;  // nothing of FFmpeg's was made
+    LIBAV.sws_freeContext(sws);
+    LIBAV.swr_free(&swr);
+    LIBAV.av_frame_free(&frame);
+    LIBAV.av_packet_free(&packet);
+    LIBAV.avcodec_free_context(&vdec);
+    LIBAV.avcodec_free_context(&adec);
+    if (fmt) LIBAV.avformat_close_input(&fmt);
   }
 
   void Fail(VideoErrorCode code) {
@@ -79,12 +75,16 @@ struct Decoder::Impl {
   }
 
   bool Open() {
-    if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fmt, nullptr) < 0) {
+    if (!libav::Load()) {
+      Fail(VideoErrorCode::LoadFailed);
+      return false;
+    }
+    if (LIBAV.avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0 || LIBAV.avformat_find_stream_info(fmt, nullptr) < 0) {
       Fail(VideoErrorCode::LoadFailed);
       return false;
     }
     const AVCodec* vcodec = nullptr;
-    vstream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &vcodec, 0);
+    vstream = LIBAV.av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &vcodec, 0);
     if (vstream == AVERROR_DECODER_NOT_FOUND) {
       Fail(VideoErrorCode::CodecNotSupported);
       return false;
@@ -93,40 +93,42 @@ struct Decoder::Impl {
       Fail(VideoErrorCode::NoVideoStream);
       return false;
     }
-    vdec = avcodec_alloc_context3(vcodec);
-    avcodec_parameters_to_context(vdec, fmt->streams[vstream]->codecpar);
-    vdec->thread_count = 0;
+    vdec = LIBAV.avcodec_alloc_context3(vcodec);
+    LIBAV.avcodec_parameters_to_context(vdec, fmt->streams[vstream]->codecpar);
+    // A few threads decode a tablet-sized film well ahead of playback; one a core (the default) keeps a
+    // picture pool and a stack for each and adds tens of megabytes on many-core machines for no gain.
+    vdec->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     vdec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    if (avcodec_open2(vdec, vcodec, nullptr) < 0 || vdec->width <= 0 || vdec->height <= 0) {
+    if (LIBAV.avcodec_open2(vdec, vcodec, nullptr) < 0 || vdec->width <= 0 || vdec->height <= 0) {
       Fail(VideoErrorCode::CodecNotSupported);
       return false;
     }
     const AVCodec* acodec = nullptr;
-    astream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, vstream, &acodec, 0);
+    astream = LIBAV.av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, vstream, &acodec, 0);
     if (astream >= 0 && acodec) {
-      adec = avcodec_alloc_context3(acodec);
-      avcodec_parameters_to_context(adec, fmt->streams[astream]->codecpar);
+      adec = LIBAV.avcodec_alloc_context3(acodec);
+      LIBAV.avcodec_parameters_to_context(adec, fmt->streams[astream]->codecpar);
       AVChannelLayout stereo;
-      av_channel_layout_default(&stereo, 2);
-      if (avcodec_open2(adec, acodec, nullptr) < 0 ||
-          swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, kRate, &adec->ch_layout, adec->sample_fmt, adec->sample_rate,
+      LIBAV.av_channel_layout_default(&stereo, 2);
+      if (LIBAV.avcodec_open2(adec, acodec, nullptr) < 0 ||
+          LIBAV.swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, kRate, &adec->ch_layout, adec->sample_fmt, adec->sample_rate,
                               0, nullptr) < 0 ||
-          swr_init(swr) < 0) {
+          LIBAV.swr_init(swr) < 0) {
         // A film whose sound cannot be decoded still plays, silent.
-        avcodec_free_context(&adec);
-        swr_free(&swr);
+        LIBAV.avcodec_free_context(&adec);
+        LIBAV.swr_free(&swr);
         astream = -1;
       }
     } else {
       astream = -1;
     }
-    frame = av_frame_alloc();
-    packet = av_packet_alloc();
+    frame = LIBAV.av_frame_alloc();
+    packet = LIBAV.av_packet_alloc();
     if (fmt->start_time != AV_NOPTS_VALUE) startOffset = static_cast<double>(fmt->start_time) / AV_TIME_BASE;
 
     Info in;
     AVStream* vs = fmt->streams[vstream];
-    const AVRational fr = av_guess_frame_rate(fmt, vs, nullptr);
+    const AVRational fr = LIBAV.av_guess_frame_rate(fmt, vs, nullptr);
     in.frameRate = fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 25.0;
     in.width = vdec->width;
     in.height = vdec->height;
@@ -160,16 +162,16 @@ struct Decoder::Impl {
     f.v.resize(static_cast<std::size_t>(cw) * ch);
     const auto pf = static_cast<AVPixelFormat>(frame->format);
     if (pf == AV_PIX_FMT_YUV420P || pf == AV_PIX_FMT_YUVJ420P) {
-      av_image_copy_plane(f.y.data(), f.width, frame->data[0], frame->linesize[0], f.width, f.height);
-      av_image_copy_plane(f.u.data(), cw, frame->data[1], frame->linesize[1], cw, ch);
-      av_image_copy_plane(f.v.data(), cw, frame->data[2], frame->linesize[2], cw, ch);
+      LIBAV.av_image_copy_plane(f.y.data(), f.width, frame->data[0], frame->linesize[0], f.width, f.height);
+      LIBAV.av_image_copy_plane(f.u.data(), cw, frame->data[1], frame->linesize[1], cw, ch);
+      LIBAV.av_image_copy_plane(f.v.data(), cw, frame->data[2], frame->linesize[2], cw, ch);
     } else {
-      sws = sws_getCachedContext(sws, frame->width, frame->height, pf, f.width, f.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+      sws = LIBAV.sws_getCachedContext(sws, frame->width, frame->height, pf, f.width, f.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
                                  nullptr, nullptr, nullptr);
       if (!sws) return;
       uint8_t* dst[4] = {f.y.data(), f.u.data(), f.v.data(), nullptr};
       int pitch[4] = {f.width, cw, cw, 0};
-      sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, pitch);
+      LIBAV.sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, pitch);
     }
     std::lock_guard g(m);
     if (gen != generation || seekPending) return;
@@ -179,13 +181,13 @@ struct Decoder::Impl {
   }
 
   void EmitAudio(std::uint64_t gen, bool flush) {
-    const int room = swr_get_out_samples(swr, flush ? 0 : frame->nb_samples);
+    const int room = LIBAV.swr_get_out_samples(swr, flush ? 0 : frame->nb_samples);
     if (room <= 0) return;
     AudioChunk c;
     c.samples.resize(static_cast<std::size_t>(room) * 2);
     uint8_t* dst = reinterpret_cast<uint8_t*>(c.samples.data());
-    const int got = flush ? swr_convert(swr, &dst, room, nullptr, 0)
-                          : swr_convert(swr, &dst, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    const int got = flush ? LIBAV.swr_convert(swr, &dst, room, nullptr, 0)
+                          : LIBAV.swr_convert(swr, &dst, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (got <= 0) return;
     c.samples.resize(static_cast<std::size_t>(got) * 2);
     std::int64_t start = nextAudio;
@@ -218,21 +220,21 @@ struct Decoder::Impl {
   // Receives every frame the decoder has ready. False on a decoding failure.
   bool Drain(AVCodecContext* dec, bool isVideo, std::uint64_t gen) {
     for (;;) {
-      const int rc = avcodec_receive_frame(dec, frame);
+      const int rc = LIBAV.avcodec_receive_frame(dec, frame);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
       if (rc < 0) return false;
       if (isVideo) EmitVideo(gen);
       else EmitAudio(gen, false);
-      av_frame_unref(frame);
+      LIBAV.av_frame_unref(frame);
     }
   }
 
   void Flush(std::uint64_t gen) {
     // Sends the end to each decoder and takes what it still holds: the last frames are not lost.
-    avcodec_send_packet(vdec, nullptr);
+    LIBAV.avcodec_send_packet(vdec, nullptr);
     Drain(vdec, true, gen);
     if (adec) {
-      avcodec_send_packet(adec, nullptr);
+      LIBAV.avcodec_send_packet(adec, nullptr);
       Drain(adec, false, gen);
       EmitAudio(gen, true);
     }
@@ -248,13 +250,13 @@ struct Decoder::Impl {
     dropBefore = std::max(0.0, target);
     AVStream* vs = fmt->streams[vstream];
     const std::int64_t ts = static_cast<std::int64_t>((dropBefore + startOffset) / av_q2d(vs->time_base));
-    if (av_seek_frame(fmt, vstream, ts, AVSEEK_FLAG_BACKWARD) < 0)
-      av_seek_frame(fmt, -1, static_cast<std::int64_t>((dropBefore + startOffset) * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(vdec);
+    if (LIBAV.av_seek_frame(fmt, vstream, ts, AVSEEK_FLAG_BACKWARD) < 0)
+      LIBAV.av_seek_frame(fmt, -1, static_cast<std::int64_t>((dropBefore + startOffset) * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    LIBAV.avcodec_flush_buffers(vdec);
     if (adec) {
-      avcodec_flush_buffers(adec);
-      swr_close(swr);
-      swr_init(swr);
+      LIBAV.avcodec_flush_buffers(adec);
+      LIBAV.swr_close(swr);
+      LIBAV.swr_init(swr);
     }
     nextAudio = -1;
     flushed = false;
@@ -290,7 +292,7 @@ struct Decoder::Impl {
 
   void Step(std::uint64_t gen) {
     if (flushed) return;
-    const int rc = av_read_frame(fmt, packet);
+    const int rc = LIBAV.av_read_frame(fmt, packet);
     if (rc < 0) {
       // The end of the file, or a file cut short: what was read plays to its end.
       Flush(gen);
@@ -298,14 +300,14 @@ struct Decoder::Impl {
     }
     bool ok = true;
     if (packet->stream_index == vstream) {
-      const int s = avcodec_send_packet(vdec, packet);
+      const int s = LIBAV.avcodec_send_packet(vdec, packet);
       ok = (s >= 0 || s == AVERROR(EAGAIN) || s == AVERROR_INVALIDDATA) && Drain(vdec, true, gen);
       if (s == AVERROR_INVALIDDATA) ok = false;
     } else if (adec && packet->stream_index == astream) {
-      const int s = avcodec_send_packet(adec, packet);
+      const int s = LIBAV.avcodec_send_packet(adec, packet);
       if (s >= 0) Drain(adec, false, gen);
     }
-    av_packet_unref(packet);
+    LIBAV.av_packet_unref(packet);
     // Damaged packets are skipped; a film that keeps failing is an error.
     failures = ok ? 0 : failures + 1;
     if (failures >= kMaxDecodeFailures) Fail(VideoErrorCode::DecodeFailed);
@@ -315,7 +317,7 @@ struct Decoder::Impl {
 Decoder::Decoder(std::filesystem::path file) : impl_(new Impl()) {
   // Problems are reported as named error codes; the library's own messages would only be noise.
   static const bool quiet = [] {
-    av_log_set_level(AV_LOG_FATAL);
+    LIBAV.av_log_set_level(AV_LOG_FATAL);
     return true;
   }();
   (void)quiet;

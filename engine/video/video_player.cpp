@@ -13,6 +13,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/video/video_decoder.h"
+#include "engine/core/start_trace.h"
 
 namespace engine {
 
@@ -248,6 +249,7 @@ void VideoPlayer::Present(double t, bool wait, bool any) {
   if (!firstFrameRaised_) {
     firstFrameRaised_ = true;
     Queue(VideoEvent::FirstFrameReady);
+    TraceStart("film", "first_frame");
   }
 }
 
@@ -290,6 +292,7 @@ void VideoPlayer::Tick(double dt, bool fixed) {
         }
       }
       Queue(VideoEvent::ReadyToPlay);
+      TraceStart("film", "ready");
       if (pendingSeek_) {
         const double s = *pendingSeek_;
         pendingSeek_.reset();
@@ -332,6 +335,7 @@ void VideoPlayer::Tick(double dt, bool fixed) {
       finished_ = true;
       if (duration_ > 0) time_ = duration_;
       Queue(VideoEvent::FinishedPlaying);
+      TraceStart("film", "finished");
     }
   }
   RaisePending();

@@ -1,8 +1,11 @@
 // Pictures, sprites, materials, shaders and atlases as resources and as run-time objects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "engine/core/paths.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_loader.h"
 #include "engine/render/line_renderer.h"
@@ -35,6 +38,110 @@ TEST(RenderAssets, SvgLoadsAtItsOwnSizeAndTexturesAreShared) {
   EXPECT_GT(tex->GetPixel(90, 40).b, 0.9f);
   EXPECT_EQ(Resources::Load<engine::Sprite>("RenderTest/none"), nullptr);
   EXPECT_EQ(h.CountLogs("Resource not found: RenderTest/none"), 1);
+}
+
+// An SVG picture is rasterised once into the cache folder; later loads read the cached pixels, and a cache
+// file that is cut short, grown or of another picture's size is no entry: the picture is rasterised again.
+TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedone) {
+  namespace fs = std::filesystem;
+  Harness h;
+  const fs::path dir = engine::Paths::temporaryCachePath() / "svg-src";
+  fs::create_directories(dir);
+  const fs::path svg = dir / "two.svg";
+  {
+    std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+                          "<rect width='20' height='20' fill='#ff0000'/><rect x='20' width='20' height='20' fill='#0000ff'/></svg>";
+  }
+  auto cacheFiles = [] {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(engine::Paths::temporaryCachePath() / "pictures", ec))
+      if (e.path().extension() == ".px") out.push_back(e.path());
+    return out;
+  };
+  auto pixels = [&] {
+    auto t = engine::Texture::LoadFile(svg);
+    EXPECT_NE(t, nullptr);
+    if (!t) return std::vector<float>{};
+    EXPECT_EQ(t->width(), 40);
+    EXPECT_EQ(t->height(), 20);
+    std::vector<float> v;
+    for (int y = 0; y < 20; y += 3)
+      for (int x = 0; x < 40; x += 3) {
+        const engine::Color c = t->GetPixel(x, y);
+        v.insert(v.end(), {c.r, c.g, c.b, c.a});
+      }
+    return v;
+  };
+  const auto first = pixels();  // rasterised, and kept in the cache
+  ASSERT_EQ(cacheFiles().size(), 1u);
+  const fs::path entry = cacheFiles()[0];
+  EXPECT_EQ(fs::file_size(entry), 16u + 40u * 20u * 4u);
+  // A mark in the cached pixels shows that the next load reads them instead of rasterising.
+  {
+    std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(16);
+    const char green[4] = {0, static_cast<char>(255), 0, static_cast<char>(255)};
+    f.write(green, 4);
+  }
+  {
+    auto t = engine::Texture::LoadFile(svg);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->GetPixel(0, 19).g, 0.9f);  // row 0 of the file is the top row
+  }
+  EXPECT_FALSE(engine::Texture::WarmPictureCache(svg));  // already there
+  struct Damage {
+    const char* what;
+    std::function<void(const fs::path&)> apply;
+  };
+  const Damage cases[] = {
+      {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 7); }},
+      {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::app | std::ios::binary) << "more"; }},
+      {"another size", [](const fs::path& f) {
+         std::fstream s(f, std::ios::in | std::ios::out | std::ios::binary);
+         s.seekp(8);
+         const std::uint32_t w = 41;
+         s.write(reinterpret_cast<const char*>(&w), 4);
+       }},
+      {"not a cache file", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "hello"; }},
+      {"removed", [](const fs::path& f) { fs::remove(f); }},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    d.apply(entry);
+    EXPECT_EQ(pixels(), first);
+    ASSERT_EQ(cacheFiles().size(), 1u);
+    EXPECT_EQ(fs::file_size(entry), 16u + 40u * 20u * 4u);
+  }
+  // A changed picture is another entry.
+  { std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#00ff00'/></svg>"; }
+  EXPECT_TRUE(engine::Texture::WarmPictureCache(svg));
+  EXPECT_EQ(cacheFiles().size(), 2u);
+}
+
+// A picture read from a file lets its CPU copy go once it is on the GPU, and reads it back when asked for
+// pixels (then keeps it); a picture made at run time has nothing to read back and keeps its copy.
+TEST(RenderAssets, FilePicturesLetTheirCpuCopyGoAfterUploadAndReadItBackOnDemand) {
+  Harness h;
+  auto tex = Resources::Load<engine::Texture>("RenderTest/halves");
+  ASSERT_NE(tex, nullptr);
+  EXPECT_TRUE(tex->hasCpuCopy());
+  ASSERT_NE(tex->Handle(), nullptr);
+  EXPECT_FALSE(tex->hasCpuCopy());
+  EXPECT_NE(tex->GreyHandle(), nullptr);  // the grey copy reads the pixels back and lets them go again
+  EXPECT_FALSE(tex->hasCpuCopy());
+  EXPECT_GT(tex->GetPixel(10, 10).r, 0.9f);
+  EXPECT_GT(tex->GetPixel(90, 40).b, 0.9f);
+  EXPECT_TRUE(tex->hasCpuCopy());  // read from: kept
+  tex->ReleaseGpu();
+  ASSERT_NE(tex->Handle(), nullptr);
+  EXPECT_TRUE(tex->hasCpuCopy());
+
+  const std::uint8_t px[4] = {0, 255, 0, 255};
+  auto made = engine::Texture::FromPixels(1, 1, px);
+  ASSERT_NE(made->Handle(), nullptr);
+  EXPECT_TRUE(made->hasCpuCopy());
+  EXPECT_GT(made->GetPixel(0, 0).g, 0.9f);
 }
 
 TEST(RenderAssets, RunTimeSpriteFromASubRectangleWithPivot) {
