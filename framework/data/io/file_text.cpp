@@ -23,6 +23,13 @@ std::string ReadWholeFile(const fs::path& path) {
   return ss.str();
 }
 
+std::string FileStamp(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(static_cast<long long>(st.st_size)) + ":" + std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
 fs::path TemporaryNameOf(const fs::path& path) { return fs::path(path.string() + ".tmp"); }
 
 std::string ReplaceFile(const fs::path& path, std::string_view text) {

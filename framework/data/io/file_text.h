@@ -13,6 +13,10 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // crash leaves either the old file or the new one. Returns the error's text, empty on success.
 std::string ReplaceFile(const std::filesystem::path& path, std::string_view text);
 
+// The file's modification time (nanoseconds) and size as text; empty when it cannot be read. Every
+// ReplaceFile makes a new file, so two writes of the same text still differ here.
+std::string FileStamp(const std::filesystem::path& path);
+
 // The temporary name ReplaceFile writes first.
 std::filesystem::path TemporaryNameOf(const std::filesystem::path& path);
 
