@@ -44,6 +44,10 @@ class BuildContext final : public LoadContext {
       : file_(std::move(file)), problems_(problems), check_(check) {}
 
   void Problem(const std::string& message) override { problems_.push_back({file_, object, component, field, message}); }
+  void WrongType(const std::string& message) override {
+    problems_.push_back({file_, object, component, field, message, true});
+    refused = true;
+  }
   bool checkOnly() const override { return check_; }
 
   SceneObject* ResolveObject(const std::string& ref) override {
@@ -88,6 +92,7 @@ class BuildContext final : public LoadContext {
 
   std::vector<SceneObject*> roots;
   std::string object, component, field;
+  bool refused = false;
 
  private:
   std::string file_;
@@ -118,7 +123,7 @@ class Builder {
   SceneObject* BuildObject(const Json& j, Transform* parent) {
     if (!j.is_object()) {
       ctx_.object.clear();
-      ctx_.Problem("an object must be a JSON object");
+      ctx_.WrongType("an object must be a JSON object");
       return nullptr;
     }
     ctx_.component.clear();
@@ -129,13 +134,13 @@ class Builder {
         ctx_.object = j["name"].get<std::string>();
       } else {
         ctx_.field = "name";
-        ctx_.Problem("\"name\" must be a text");
+        ctx_.WrongType("\"name\" must be a text");
         ctx_.field.clear();
       }
     }
     if (j.contains("parent") && !parent) {
       if (!j["parent"].is_string()) {
-        ctx_.Problem("\"parent\" must be a path");
+        ctx_.WrongType("\"parent\" must be a path");
       } else if (SceneObject* p = ctx_.FindPath(j["parent"].get<std::string>())) {
         parent = &p->transform();
       } else {
@@ -146,7 +151,7 @@ class Builder {
     if (!obj) return nullptr;
     ApplyTransform(j, *obj);
     if (j.contains("children")) {
-      if (!j["children"].is_array()) ctx_.Problem("\"children\" must be a list");
+      if (!j["children"].is_array()) ctx_.WrongType("\"children\" must be a list");
       else
         for (const auto& child : j["children"]) BuildObject(child, &obj->transform());
     }
@@ -164,7 +169,7 @@ class Builder {
         ctx_.field = key;
         if (key == "enabled") {
           if (value.is_boolean()) c->SetEnabled(value.get<bool>());
-          else ctx_.Problem("expected true or false");
+          else ctx_.WrongType("expected true or false");
           continue;
         }
         const ComponentType* owner = nullptr;
@@ -176,7 +181,7 @@ class Builder {
         try {
           f->read(owner->self(*c), value, ctx_);
         } catch (const std::exception& e) {
-          ctx_.Problem(std::string("cannot be read: ") + e.what());
+          ctx_.WrongType(std::string("cannot be read: ") + e.what());
         }
       }
       ctx_.field.clear();
@@ -200,13 +205,13 @@ class Builder {
     ctx_.object = path;
     if (j.contains("components")) {
       if (!j["components"].is_array()) {
-        ctx_.Problem("\"components\" must be a list");
+        ctx_.WrongType("\"components\" must be a list");
         return obj;
       }
       for (const auto& cj : j["components"]) {
         ctx_.component.clear();
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-          ctx_.Problem("a component needs a \"type\"");
+          ctx_.WrongType("a component needs a \"type\"");
           continue;
         }
         const std::string typeName = cj["type"].get<std::string>();
@@ -230,7 +235,7 @@ class Builder {
 
   SceneObject* BuildPrefabInstance(const Json& j, Transform* parent) {
     if (!j["prefab"].is_string()) {
-      ctx_.Problem("\"prefab\" must be a template name");
+      ctx_.WrongType("\"prefab\" must be a template name");
       return nullptr;
     }
     const std::string name = j["prefab"].get<std::string>();
@@ -258,7 +263,11 @@ class Builder {
     chain.push_back(name);
     auto roots = SceneLoader::Build(prefab->root, prefab->file, o, nested);
     chain.pop_back();
-    for (auto& p : nested) ctx_.Problem("in template \"" + name + "\": " + p.ToString());
+    for (auto& p : nested) {
+      const std::string text = "in template \"" + name + "\": " + p.ToString();
+      if (p.refuses) ctx_.WrongType(text);
+      else ctx_.Problem(text);
+    }
     if (CycleFound()) {
       for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
       if (chain.empty()) CycleFound() = false;
@@ -278,11 +287,11 @@ class Builder {
     Transform& t = obj.transform();
     if (j.contains("tag")) {
       if (j["tag"].is_string()) obj.SetTag(j["tag"].get<std::string>());
-      else ctx_.Problem("\"tag\" must be a text");
+      else ctx_.WrongType("\"tag\" must be a text");
     }
     if (j.contains("active")) {
       if (j["active"].is_boolean()) ObjectAccess::SetActiveSelf(obj, j["active"].get<bool>());
-      else ctx_.Problem("\"active\" must be true or false");
+      else ctx_.WrongType("\"active\" must be true or false");
     }
     if (j.contains("pos")) {
       Vec3 p = t.localPosition();
@@ -299,8 +308,13 @@ class Builder {
     if (j.contains("scale")) {
       Vec3 s = t.localScale();
       ctx_.field = "scale";
-      if (j["scale"].is_number()) s = Vec3{j["scale"].get<float>(), j["scale"].get<float>(), 1};
-      else FieldCodec<Vec3>::Read(j["scale"], s, ctx_);
+      if (j["scale"].is_number()) {
+        float uniform = s.x;
+        FieldCodec<float>::Read(j["scale"], uniform, ctx_);
+        s = Vec3{uniform, uniform, 1};
+      } else {
+        FieldCodec<Vec3>::Read(j["scale"], s, ctx_);
+      }
       t.SetLocalScale(s);
     }
     ctx_.field.clear();
@@ -384,7 +398,7 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   if (!options.rootSuffix.empty())
     for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
   for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);
-  if (options.checkOnly) {
+  if (options.checkOnly || ctx.refused) {
     for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
     return {};
   }
@@ -393,6 +407,10 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   if (options.activate)
     for (SceneObject* r : roots) detail::EngineAccess::Activate(*r);
   return roots;
+}
+
+bool SceneLoader::Refused(const std::vector<ContentProblem>& problems) {
+  return std::any_of(problems.begin(), problems.end(), [](const ContentProblem& p) { return p.refuses; });
 }
 
 SceneObject* SceneLoader::Clone(SceneObject& original, Scene* scene, Transform* parent,

@@ -27,6 +27,8 @@ struct ContentProblem {
   std::string component;
   std::string field;
   std::string message;
+  // A value of the wrong JSON type or out of range: a run refuses the file (nothing of it is built).
+  bool refuses = false;
   std::string ToString() const;
 };
 
@@ -45,9 +47,12 @@ class SceneLoader {
     std::function<void(SceneObject&)> beforeActivate;
   };
 
-  // Builds every object of `objects` (an array, or one object); returns the roots built.
+  // Builds every object of `objects` (an array, or one object); returns the roots built. A file with a
+  // value of the wrong type or out of range is refused: its problems are listed and nothing is built.
   static std::vector<SceneObject*> Build(const Json& objects, const std::string& file, const Options& options,
                                          std::vector<ContentProblem>& problems);
+  // Whether any of the problems refuses its file.
+  static bool Refused(const std::vector<ContentProblem>& problems);
   // A copy of a live object tree with references inside it pointing into the copy.
   static SceneObject* Clone(SceneObject& original, Scene* scene, Transform* parent,
                             const std::function<void(SceneObject&)>& beforeActivate = {});

@@ -44,6 +44,12 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
   SceneLoader::Build(doc.contains("objects") ? doc["objects"] : Json::array(), "scenes/" + p.name + ".json", options,
                      problems);
   for (const auto& pr : problems) Log::Error(pr.ToString());
+  if (SceneLoader::Refused(problems)) {
+    // Nothing of a refused file is built: the load fails like one of a missing file.
+    Log::Error("Scene '" + p.name + "' couldn't be loaded.");
+    SceneSwitcher::Finish(*p.op, true);
+    return;
+  }
   SceneSwitcher::Finish(*p.op, false);
   impl.sceneLoaded.Raise(p.name);
 }

@@ -1,25 +1,37 @@
 #include "engine/core/serialization.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 namespace detail {
+namespace {
+bool ReadFloat(const Json& j, float& out, LoadContext& ctx) {
+  if (!j.is_number()) {
+    ctx.WrongType("expected numbers");
+    return false;
+  }
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ctx.WrongType("number out of range");
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+}  // namespace
 
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const char* const* names, LoadContext& ctx) {
   if (j.is_array()) {
     const int n = static_cast<int>(j.size());
     if (n < minCount || n > maxCount) {
-      ctx.Problem("expected " + std::to_string(minCount) + (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
-                  " numbers");
+      ctx.WrongType("expected " + std::to_string(minCount) + (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
+                    " numbers");
       return false;
     }
-    for (int i = 0; i < n; ++i) {
-      if (!j[static_cast<size_t>(i)].is_number()) {
-        ctx.Problem("expected numbers");
-        return false;
-      }
-      out[i] = j[static_cast<size_t>(i)].get<float>();
-    }
+    for (int i = 0; i < n; ++i)
+      if (!ReadFloat(j[static_cast<size_t>(i)], out[i], ctx)) return false;
     return true;
   }
   if (j.is_object()) {
@@ -27,15 +39,15 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const cha
       int idx = -1;
       for (int i = 0; i < maxCount; ++i)
         if (key == names[i]) idx = i;
-      if (idx < 0 || !value.is_number()) {
+      if (idx < 0) {
         ctx.Problem("unexpected member \"" + key + "\"");
         return false;
       }
-      out[idx] = value.get<float>();
+      if (!ReadFloat(value, out[idx], ctx)) return false;
     }
     return true;
   }
-  ctx.Problem("expected a list of numbers");
+  ctx.WrongType("expected a list of numbers");
   return false;
 }
 

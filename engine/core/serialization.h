@@ -2,7 +2,9 @@
 // How field values are read from scene and template files, and copied when a live object is cloned.
 // FieldCodec<T> has Read(json, value, context) and Clone(source, target, context); the scene loader
 // supplies the contexts, which resolve references and collect problems with file, object and field.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,6 +30,9 @@ class LoadContext {
   virtual ~LoadContext() = default;
   // Reports a problem with the current file, object, component and field.
   virtual void Problem(const std::string& message) = 0;
+  // A value of the wrong JSON type or out of range: reported like a problem, and a run refuses the
+  // whole file for it (nothing of it is built).
+  virtual void WrongType(const std::string& message) { Problem(message); }
   // "@Root/Child" inside the same file; null (and a reported problem) when it does not exist.
   virtual SceneObject* ResolveObject(const std::string& ref) = 0;
   // "@Root/Child#Type" or "@Root/Child" (first component of the wanted type).
@@ -83,8 +88,9 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
   static void Read(const Json& j, T& v, LoadContext& ctx) {
     if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int>() != 0;
-    else ctx.Problem("expected true or false");
+    else if (j.is_number_unsigned()) v = j.get<std::uint64_t>() != 0;
+    else if (j.is_number_integer()) v = j.get<std::int64_t>() != 0;
+    else ctx.WrongType("expected true or false");
   }
   static void Clone(const T& s, T& d, CloneContext&) { d = s; }
 };
@@ -93,16 +99,32 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const Json& j, T& v, LoadContext& ctx) {
     if (!j.is_number()) {
-      ctx.Problem("expected a number");
+      ctx.WrongType("expected a number");
       return;
     }
     if constexpr (std::is_integral_v<T>) {
       if (!j.is_number_integer()) {
-        ctx.Problem("expected a whole number");
+        ctx.WrongType("expected a whole number");
         return;
       }
+      using L = std::numeric_limits<T>;
+      const bool fits = j.is_number_unsigned()
+                            ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max())
+                            : (j.get<std::int64_t>() >= static_cast<std::int64_t>(L::min()) &&
+                               (j.get<std::int64_t>() < 0 || static_cast<std::uint64_t>(j.get<std::int64_t>()) <= static_cast<std::uint64_t>(L::max())));
+      if (!fits) {
+        ctx.WrongType("number out of range (" + std::to_string(L::min()) + " to " + std::to_string(L::max()) + ")");
+        return;
+      }
+      v = j.is_number_unsigned() ? static_cast<T>(j.get<std::uint64_t>()) : static_cast<T>(j.get<std::int64_t>());
+    } else {
+      const double d = j.get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        ctx.WrongType("number out of range");
+        return;
+      }
+      v = static_cast<T>(d);
     }
-    v = j.get<T>();
   }
   static void Clone(const T& s, T& d, CloneContext&) { d = s; }
 };
@@ -111,7 +133,7 @@ template <>
 struct FieldCodec<std::string> {
   static void Read(const Json& j, std::string& v, LoadContext& ctx) {
     if (j.is_string()) v = j.get<std::string>();
-    else ctx.Problem("expected a text");
+    else ctx.WrongType("expected a text");
   }
   static void Clone(const std::string& s, std::string& d, CloneContext&) { d = s; }
 };
@@ -119,17 +141,32 @@ struct FieldCodec<std::string> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const Json& j, E& v, LoadContext& ctx) {
+    using U = std::underlying_type_t<E>;
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<std::int64_t>());
+      // Only a value of the enumeration's own type; a named one must be one of its names' values.
+      U raw{};
+      FieldCodec<U>::Read(j, raw, ctx);
+      if (static_cast<std::int64_t>(raw) != (j.is_number_unsigned() ? static_cast<std::int64_t>(j.get<std::uint64_t>()) : j.get<std::int64_t>()))
+        return;
+      if constexpr (NamedEnum<E>) {
+        bool named = false;
+        for (const auto& [n, value] : EnumInfo<E>::Values()) named = named || static_cast<U>(value) == raw;
+        if (!named) {
+          ctx.WrongType("no value " + std::to_string(raw) + " of this kind");
+          return;
+        }
+      }
+      v = static_cast<E>(raw);
       return;
     }
     if constexpr (NamedEnum<E>) {
       if (j.is_string() && EnumParse(j.get<std::string>(), v)) return;
       std::string names;
       for (const auto& [n, _] : EnumInfo<E>::Values()) names += (names.empty() ? "" : ", ") + std::string(n);
-      ctx.Problem("expected one of " + names);
+      if (j.is_string()) ctx.Problem("expected one of " + names);
+      else ctx.WrongType("expected one of " + names);
     } else {
-      ctx.Problem("expected a number");
+      ctx.WrongType("expected a number");
     }
   }
   static void Clone(const E& s, E& d, CloneContext&) { d = s; }
@@ -180,7 +217,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
     if (!j.is_array()) {
-      ctx.Problem("expected a list");
+      ctx.WrongType("expected a list");
       return;
     }
     v.clear();
