@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -36,6 +35,18 @@ struct CurlHelper::Shared {
 };
 
 namespace {
+
+// "H:MM:SS" or "HH:MM:SS", the time left in curl's progress line (a hand-written match: GCC's regex
+// trips its own maybe-uninitialized warning under the sanitizers).
+bool IsEta(const std::string& t) {
+  auto digits = [&](std::size_t from, std::size_t n) {
+    for (std::size_t i = from; i < from + n; ++i)
+      if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
+    return true;
+  };
+  const std::size_t h = t.size() == 7 ? 1 : t.size() == 8 ? 2 : 0;
+  return h != 0 && digits(0, h) && t[h] == ':' && digits(h + 1, 2) && t[h + 3] == ':' && digits(h + 4, 2);
+}
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -168,8 +179,7 @@ void CurlHelper::ReadProgressLine(const std::string& raw) {
     } catch (const std::exception&) {
       percent = -1;
     }
-    static const std::regex kEta("^\\d{1,2}:\\d{2}:\\d{2}$");
-    if (fields.size() > 10 && std::regex_match(fields[10], kEta)) s_->eta.Raise(this, fields[10]);
+    if (fields.size() > 10 && IsEta(fields[10])) s_->eta.Raise(this, fields[10]);
     if (percent > 0) s_->progress.Raise(this, percent);
   } catch (const std::exception& e) {
     engine::Log::Error("[UPDATE]Error parsing curl progress: " + (line.empty() ? std::string("<null>") : line) + "\n" +
