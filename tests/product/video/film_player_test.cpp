@@ -322,7 +322,7 @@ TEST(FilmPlayerFaults, TheContentCheckOpensEachFilm) {
                         {"garbage.mp4", "film \"garbage.mp4\" cannot be opened"},
                         {"gone.mp4", "missing film \"gone.mp4\""},
                         {good.string(), "film \"" + good.string() + "\" is outside the assets folder"},
-                        {"../assets/lectii/good.mp4", "film \"../assets/lectii/good.mp4\" is outside the assets folder"}};
+                        {"../scenes/Empty.json", "film \"../scenes/Empty.json\" is outside the assets folder"}};
   {
     Harness::Options o;
     o.content = dir;
