@@ -46,10 +46,11 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh $(FUZZ_BUILD)
 
-# The threaded parts and their tests under ThreadSanitizer, in a build folder of their own.
+# The threaded parts and their tests under ThreadSanitizer, in a build folder of their own: only the
+# test programs are built (not the product), which keeps the CI run short on two cores.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREVISTA_TSAN=ON -DREVISTA_BENCH=OFF -DREVISTA_WERROR=$(WERROR)
-	cmake --build $(TSAN_BUILD) -j$(JOBS) --target revista $(TSAN_TESTS)
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target $(TSAN_TESTS)
 	@if [ -f tools/generate.py ]; then python3 tools/generate.py --content content --out $(TSAN_BUILD)/content; fi
 	tools/run_tsan.sh $(TSAN_BUILD) $(TSAN_TESTS)
 

@@ -66,8 +66,13 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<AssetType<A>>> {
       return;
     }
     const std::string path = j.get<std::string>();
+    if (ctx.typesOnly()) return;
     if (ctx.checkOnly()) {
-      if (!Resources::Exists<A>(path)) ctx.Problem("missing resource \"" + path + "\"");
+      // Opened the way a run opens it (and let go at once): a file that is there but cannot be read
+      // fails here, not in the run.
+      const auto file = Resources::Find(AssetTraits<A>::folder, path, AssetTraits<A>::extensions());
+      if (!file) ctx.Problem("missing resource \"" + path + "\"");
+      else if (!AssetTraits<A>::Load(*file)) ctx.Problem("resource \"" + path + "\" cannot be read");
       return;
     }
     v = Resources::Load<A>(path);

@@ -40,11 +40,16 @@ namespace {
 
 class BuildContext final : public LoadContext {
  public:
-  BuildContext(std::string file, std::vector<ContentProblem>& problems, bool check)
-      : file_(std::move(file)), problems_(problems), check_(check) {}
+  BuildContext(std::string file, std::vector<ContentProblem>& problems, bool check, bool typesOnly)
+      : file_(std::move(file)), problems_(problems), check_(check || typesOnly), types_(typesOnly) {}
 
   void Problem(const std::string& message) override { problems_.push_back({file_, object, component, field, message}); }
+  void WrongType(const std::string& message) override {
+    problems_.push_back({file_, object, component, field, message, true});
+    refused = true;
+  }
   bool checkOnly() const override { return check_; }
+  bool typesOnly() const override { return types_; }
 
   SceneObject* ResolveObject(const std::string& ref) override {
     if (ref.empty() || ref[0] != '@') {
@@ -88,11 +93,13 @@ class BuildContext final : public LoadContext {
 
   std::vector<SceneObject*> roots;
   std::string object, component, field;
+  bool refused = false;
 
  private:
   std::string file_;
   std::vector<ContentProblem>& problems_;
   bool check_;
+  bool types_;
 };
 
 struct PendingFields {
@@ -119,7 +126,7 @@ class Builder {
   SceneObject* BuildObject(const Json& j, Transform* parent) {
     if (!j.is_object()) {
       ctx_.object.clear();
-      ctx_.Problem("an object must be a JSON object");
+      ctx_.WrongType("an object must be a JSON object");
       return nullptr;
     }
     ctx_.component.clear();
@@ -130,13 +137,13 @@ class Builder {
         ctx_.object = j["name"].get<std::string>();
       } else {
         ctx_.field = "name";
-        ctx_.Problem("\"name\" must be a text");
+        ctx_.WrongType("\"name\" must be a text");
         ctx_.field.clear();
       }
     }
     if (j.contains("parent") && !parent) {
       if (!j["parent"].is_string()) {
-        ctx_.Problem("\"parent\" must be a path");
+        ctx_.WrongType("\"parent\" must be a path");
       } else if (SceneObject* p = ctx_.FindPath(j["parent"].get<std::string>())) {
         parent = &p->transform();
       } else {
@@ -148,7 +155,7 @@ class Builder {
     ApplyTransform(j, *obj);
     if (j.contains("children")) {
       if (!j["children"].is_array()) {
-        ctx_.Problem("\"children\" must be a list");
+        ctx_.WrongType("\"children\" must be a list");
       } else if (depth_ >= kMaxDepth) {
         // Building recurses per level: a tree deeper than any scene needs would run out of stack.
         ctx_.Problem("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -172,7 +179,7 @@ class Builder {
         ctx_.field = key;
         if (key == "enabled") {
           if (value.is_boolean()) c->SetEnabled(value.get<bool>());
-          else ctx_.Problem("expected true or false");
+          else ctx_.WrongType("expected true or false");
           continue;
         }
         const ComponentType* owner = nullptr;
@@ -184,7 +191,7 @@ class Builder {
         try {
           f->read(owner->self(*c), value, ctx_);
         } catch (const std::exception& e) {
-          ctx_.Problem(std::string("cannot be read: ") + e.what());
+          ctx_.WrongType(std::string("cannot be read: ") + e.what());
         }
       }
       ctx_.field.clear();
@@ -209,13 +216,13 @@ class Builder {
     ctx_.object = path;
     if (j.contains("components")) {
       if (!j["components"].is_array()) {
-        ctx_.Problem("\"components\" must be a list");
+        ctx_.WrongType("\"components\" must be a list");
         return obj;
       }
       for (const auto& cj : j["components"]) {
         ctx_.component.clear();
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-          ctx_.Problem("a component needs a \"type\"");
+          ctx_.WrongType("a component needs a \"type\"");
           continue;
         }
         const std::string typeName = cj["type"].get<std::string>();
@@ -239,7 +246,7 @@ class Builder {
 
   SceneObject* BuildPrefabInstance(const Json& j, Transform* parent) {
     if (!j["prefab"].is_string()) {
-      ctx_.Problem("\"prefab\" must be a template name");
+      ctx_.WrongType("\"prefab\" must be a template name");
       return nullptr;
     }
     const std::string name = j["prefab"].get<std::string>();
@@ -263,11 +270,16 @@ class Builder {
     o.scene = opts_.scene;
     o.parent = parent;
     o.checkOnly = false;  // built for real so that this file's references into it resolve
+    o.typesOnly = opts_.typesOnly;
     o.activate = false;
     chain.push_back(name);
     auto roots = SceneLoader::Build(prefab->root, prefab->file, o, nested);
     chain.pop_back();
-    for (auto& p : nested) ctx_.Problem("in template \"" + name + "\": " + p.ToString());
+    for (auto& p : nested) {
+      const std::string text = "in template \"" + name + "\": " + p.ToString();
+      if (p.refuses) ctx_.WrongType(text);
+      else ctx_.Problem(text);
+    }
     if (CycleFound()) {
       for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
       if (chain.empty()) CycleFound() = false;
@@ -287,11 +299,11 @@ class Builder {
     Transform& t = obj.transform();
     if (j.contains("tag")) {
       if (j["tag"].is_string()) obj.SetTag(j["tag"].get<std::string>());
-      else ctx_.Problem("\"tag\" must be a text");
+      else ctx_.WrongType("\"tag\" must be a text");
     }
     if (j.contains("active")) {
       if (j["active"].is_boolean()) ObjectAccess::SetActiveSelf(obj, j["active"].get<bool>());
-      else ctx_.Problem("\"active\" must be true or false");
+      else ctx_.WrongType("\"active\" must be true or false");
     }
     if (j.contains("pos")) {
       Vec3 p = t.localPosition();
@@ -308,9 +320,13 @@ class Builder {
     if (j.contains("scale")) {
       Vec3 s = t.localScale();
       ctx_.field = "scale";
-      // One number scales x and y alike.
-      const Json& js = j["scale"];
-      FieldCodec<Vec3>::Read(js.is_number() ? Json{js, js, 1} : js, s, ctx_);
+      if (j["scale"].is_number()) {
+        float uniform = s.x;
+        FieldCodec<float>::Read(j["scale"], uniform, ctx_);
+        s = Vec3{uniform, uniform, 1};
+      } else {
+        FieldCodec<Vec3>::Read(j["scale"], s, ctx_);
+      }
       t.SetLocalScale(s);
     }
     ctx_.field.clear();
@@ -382,7 +398,7 @@ class TreeCloner final : public CloneContext {
 
 std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::string& file, const Options& options,
                                              std::vector<ContentProblem>& problems) {
-  BuildContext ctx(file, problems, options.checkOnly);
+  BuildContext ctx(file, problems, options.checkOnly, options.typesOnly);
   Builder builder(ctx, options);
   if (objects.is_array()) {
     for (const auto& j : objects) builder.BuildObject(j, options.parent);
@@ -394,7 +410,7 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   if (!options.rootSuffix.empty())
     for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
   for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);
-  if (options.checkOnly) {
+  if (options.checkOnly || ctx.refused) {
     for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
     return {};
   }
@@ -403,6 +419,10 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   if (options.activate)
     for (SceneObject* r : roots) detail::EngineAccess::Activate(*r);
   return roots;
+}
+
+bool SceneLoader::Refused(const std::vector<ContentProblem>& problems) {
+  return std::any_of(problems.begin(), problems.end(), [](const ContentProblem& p) { return p.refuses; });
 }
 
 SceneObject* SceneLoader::Clone(SceneObject& original, Scene* scene, Transform* parent,

@@ -27,6 +27,8 @@ struct ContentProblem {
   std::string component;
   std::string field;
   std::string message;
+  // A value of the wrong JSON type: a run refuses the file (nothing of it is built).
+  bool refuses = false;
   std::string ToString() const;
 };
 
@@ -37,6 +39,10 @@ class SceneLoader {
     Transform* parent = nullptr;
     // Look up assets without loading them and run no hooks; the objects are destroyed afterwards.
     bool checkOnly = false;
+    // Only read the values' types, loading and opening nothing (with `activate` off, the caller destroys
+    // what is built). A scene switch makes this pass before the old scene goes, so that a refused file
+    // leaves the current scene be.
+    bool typesOnly = false;
     // Run Awake/OnEnable for the built objects (false while they are part of a larger build).
     bool activate = true;
     // Appended to the root's name (templates instantiated at run time get "(Clone)").
@@ -45,9 +51,12 @@ class SceneLoader {
     std::function<void(SceneObject&)> beforeActivate;
   };
 
-  // Builds every object of `objects` (an array, or one object); returns the roots built.
+  // Builds every object of `objects` (an array, or one object); returns the roots built. A file with a
+  // value of the wrong JSON type is refused: its problems are listed and nothing is built.
   static std::vector<SceneObject*> Build(const Json& objects, const std::string& file, const Options& options,
                                          std::vector<ContentProblem>& problems);
+  // Whether any of the problems refuses its file.
+  static bool Refused(const std::vector<ContentProblem>& problems);
   // A copy of a live object tree with references inside it pointing into the copy.
   static SceneObject* Clone(SceneObject& original, Scene* scene, Transform* parent,
                             const std::function<void(SceneObject&)>& beforeActivate = {});

@@ -32,6 +32,27 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
     SceneSwitcher::Finish(*p.op, true);
     return;
   }
+  static const Json kNoObjects = Json::array();
+  const Json& objects = doc.contains("objects") ? doc["objects"] : kNoObjects;
+  const std::string file = "scenes/" + p.name + ".json";
+  {
+    // A file refused for a value of the wrong type is found while the current scene still stands (this
+    // pass reads the values' types and loads nothing): the load fails and the current scene stays.
+    std::vector<ContentProblem> typeProblems;
+    Scene scratch("types:" + p.name);
+    SceneLoader::Options types;
+    types.scene = &scratch;
+    types.typesOnly = true;
+    types.activate = false;
+    for (SceneObject* r : SceneLoader::Build(objects, file, types, typeProblems)) detail::EngineAccess::DestroyNow(*r);
+    if (SceneLoader::Refused(typeProblems)) {
+      for (const auto& pr : problems) Log::Error(pr.ToString());
+      for (const auto& pr : typeProblems) Log::Error(pr.ToString());
+      Log::Error("Scene '" + p.name + "' couldn't be loaded.");
+      SceneSwitcher::Finish(*p.op, true);
+      return;
+    }
+  }
   // The old scene goes first: its OnDestroy hooks run before anything of the new scene exists.
   Scene* old = impl.active.get();
   std::vector<Transform*> roots = old->roots();
@@ -44,8 +65,7 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
 
   SceneLoader::Options options;
   options.scene = impl.active.get();
-  SceneLoader::Build(doc.contains("objects") ? doc["objects"] : Json::array(), "scenes/" + p.name + ".json", options,
-                     problems);
+  SceneLoader::Build(objects, file, options, problems);
   for (const auto& pr : problems) Log::Error(pr.ToString());
   SceneSwitcher::Finish(*p.op, false);
   TraceStart("scene_loaded", p.name);

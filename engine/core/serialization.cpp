@@ -1,16 +1,20 @@
 #include "engine/core/serialization.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 namespace detail {
-
 namespace {
-// NaN, infinities and numbers beyond float are refused: a problem, and nothing is written.
-bool ReadFinite(const Json& j, float& out, LoadContext& ctx) {
+bool ReadFloat(const Json& j, float& out, LoadContext& ctx) {
+  if (!j.is_number()) {
+    ctx.WrongType("expected numbers");
+    return false;
+  }
   const double d = j.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
-    ctx.Problem("expected finite numbers");
+    ctx.Problem("number out of range");
     return false;
   }
   out = static_cast<float>(d);
@@ -26,13 +30,8 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const cha
                   " numbers");
       return false;
     }
-    for (int i = 0; i < n; ++i) {
-      if (!j[static_cast<size_t>(i)].is_number()) {
-        ctx.Problem("expected numbers");
-        return false;
-      }
-      if (!ReadFinite(j[static_cast<size_t>(i)], out[i], ctx)) return false;
-    }
+    for (int i = 0; i < n; ++i)
+      if (!ReadFloat(j[static_cast<size_t>(i)], out[i], ctx)) return false;
     return true;
   }
   if (j.is_object()) {
@@ -40,15 +39,15 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const cha
       int idx = -1;
       for (int i = 0; i < maxCount; ++i)
         if (key == names[i]) idx = i;
-      if (idx < 0 || !value.is_number()) {
+      if (idx < 0) {
         ctx.Problem("unexpected member \"" + key + "\"");
         return false;
       }
-      if (!ReadFinite(value, out[idx], ctx)) return false;
+      if (!ReadFloat(value, out[idx], ctx)) return false;
     }
     return true;
   }
-  ctx.Problem("expected a list of numbers");
+  ctx.WrongType("expected a list of numbers");
   return false;
 }
 

@@ -30,12 +30,18 @@ class LoadContext {
   virtual ~LoadContext() = default;
   // Reports a problem with the current file, object, component and field.
   virtual void Problem(const std::string& message) = 0;
+  // A value of the wrong JSON type (a text where a number belongs, a list where an object does):
+  // reported like a problem, and a run refuses the whole file for it (nothing of it is built). A number
+  // of the right type but out of its field's range is a plain problem: the field keeps its value.
+  virtual void WrongType(const std::string& message) { Problem(message); }
   // "@Root/Child" inside the same file; null (and a reported problem) when it does not exist.
   virtual SceneObject* ResolveObject(const std::string& ref) = 0;
   // "@Root/Child#Type" or "@Root/Child" (first component of the wanted type).
   virtual Component* ResolveComponent(const std::string& ref, const ComponentType& wanted) = 0;
-  // In a content check, assets are looked up but not loaded and nothing runs.
+  // In a content check, each asset is opened the way a run opens it (and let go) and nothing runs.
   virtual bool checkOnly() const = 0;
+  // Only the values' types are read: assets and films are neither loaded nor opened.
+  virtual bool typesOnly() const { return false; }
 };
 
 // Maps objects and components of a cloned tree to their copies; anything outside the tree maps to itself.
@@ -85,8 +91,9 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
   static void Read(const Json& j, T& v, LoadContext& ctx) {
     if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int>() != 0;
-    else ctx.Problem("expected true or false");
+    else if (j.is_number_unsigned()) v = j.get<std::uint64_t>() != 0;
+    else if (j.is_number_integer()) v = j.get<std::int64_t>() != 0;
+    else ctx.WrongType("expected true or false");
   }
   static void Clone(const T& s, T& d, CloneContext&) { d = s; }
 };
@@ -95,7 +102,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const Json& j, T& v, LoadContext& ctx) {
     if (!j.is_number()) {
-      ctx.Problem("expected a number");
+      ctx.WrongType("expected a number");
       return;
     }
     if constexpr (std::is_integral_v<T>) {
@@ -103,20 +110,20 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         ctx.Problem("expected a whole number");
         return;
       }
-      // Out of the field's range the value would wrap: refused, the field keeps its value.
+      // Out of the field's range the value would wrap: a problem, and the field keeps its value.
       const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
                                                : std::in_range<T>(j.get<std::int64_t>());
       if (!fits) {
-        ctx.Problem("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
-                    std::to_string(std::numeric_limits<T>::max()));
+        ctx.Problem("number out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                    std::to_string(std::numeric_limits<T>::max()) + ")");
         return;
       }
       v = j.get<T>();
     } else {
-      // NaN, infinities and numbers beyond the field's type are refused; the field keeps its value.
+      // NaN, infinities and numbers beyond the field's type: a problem, the field keeps its value.
       const double d = j.get<double>();
       if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
-        ctx.Problem("expected a finite number");
+        ctx.Problem("number out of range");
         return;
       }
       v = static_cast<T>(d);
@@ -129,7 +136,7 @@ template <>
 struct FieldCodec<std::string> {
   static void Read(const Json& j, std::string& v, LoadContext& ctx) {
     if (j.is_string()) v = j.get<std::string>();
-    else ctx.Problem("expected a text");
+    else ctx.WrongType("expected a text");
   }
   static void Clone(const std::string& s, std::string& d, CloneContext&) { d = s; }
 };
@@ -137,17 +144,32 @@ struct FieldCodec<std::string> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const Json& j, E& v, LoadContext& ctx) {
+    using U = std::underlying_type_t<E>;
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<std::int64_t>());
+      // Only a value of the enumeration's own type; a named one must be one of its names' values.
+      U raw{};
+      FieldCodec<U>::Read(j, raw, ctx);
+      if (static_cast<std::int64_t>(raw) != (j.is_number_unsigned() ? static_cast<std::int64_t>(j.get<std::uint64_t>()) : j.get<std::int64_t>()))
+        return;
+      if constexpr (NamedEnum<E>) {
+        bool named = false;
+        for (const auto& [n, value] : EnumInfo<E>::Values()) named = named || static_cast<U>(value) == raw;
+        if (!named) {
+          ctx.Problem("no value " + std::to_string(raw) + " of this kind");
+          return;
+        }
+      }
+      v = static_cast<E>(raw);
       return;
     }
     if constexpr (NamedEnum<E>) {
       if (j.is_string() && EnumParse(j.get<std::string>(), v)) return;
       std::string names;
       for (const auto& [n, _] : EnumInfo<E>::Values()) names += (names.empty() ? "" : ", ") + std::string(n);
-      ctx.Problem("expected one of " + names);
+      if (j.is_string()) ctx.Problem("expected one of " + names);
+      else ctx.WrongType("expected one of " + names);
     } else {
-      ctx.Problem("expected a number");
+      ctx.WrongType("expected a number");
     }
   }
   static void Clone(const E& s, E& d, CloneContext&) { d = s; }
@@ -198,7 +220,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
     if (!j.is_array()) {
-      ctx.Problem("expected a list");
+      ctx.WrongType("expected a list");
       return;
     }
     v.clear();

@@ -6,6 +6,7 @@
 
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "framework/data/io/android_save_file_io.h"
 #include "framework/data/io/fallback_save_file_io.h"
 #include "framework/data/untrusted_json.h"
@@ -33,6 +34,19 @@ std::optional<T> Parse(const std::string& text) {
   if constexpr (std::is_floating_point_v<T>)
     if (!std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+// FNV-1a, 64 bits, as hexadecimal text.
+std::string Digest(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  for (int i = 15; i >= 0; --i, h >>= 4) buf[i] = "0123456789abcdef"[h & 0xf];
+  buf[16] = '\0';
+  return buf;
 }
 
 SaveFile::Layers PlatformLayers(const std::shared_ptr<const IO::Common::ICrypto>& crypto) {
@@ -110,7 +124,9 @@ SaveFile::SaveFile(std::string folderName, std::string fName, bool forceNew, std
     : layers_(std::move(layers)), folder_(std::move(folderName)), name_(std::move(fName)), isDebug_(debug) {
   defaultValues_ = defaultValues && defaultValues->is_object() ? std::move(*defaultValues) : implicitDefaultValues_;
   encrypted_ = true;
+  outcomes_ = std::vector<std::atomic<int>>(layers_.size());
   Subscribe();
+  LoadStaleMarker();
   ReadOrCreateFile(forceNew);
 }
 
@@ -121,7 +137,8 @@ SaveFile::~SaveFile() {
 }
 
 void SaveFile::Subscribe() {
-  for (auto& layer : layers_) tokens_.push_back(layer->SubscribeFileWriteCompelte([this](bool ok) { WriteCompleted(ok); }));
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    tokens_.push_back(layers_[i]->SubscribeFileWriteCompelte([this, i](bool ok) { WriteCompleted(i, ok); }));
 }
 
 void SaveFile::Info(const std::string& message) const {
@@ -137,18 +154,42 @@ void SaveFile::Warning(const std::string& message) const {
 void SaveFile::ReadOrCreateFile(bool forceNew) {
   bool anyFailed = false;
   if (!forceNew) {
+    // A copy the newest flush could not replace is passed over for a later one that reads: it is
+    // older. It still serves when no later copy reads.
+    std::optional<Document> older;
+    std::string olderLayer;
     for (auto& layer : layers_) {
       if (!layer->SaveFileExists(folder_, name_)) continue;
+      std::optional<Document> parsed;
+      bool stale = false;
       try {
-        auto parsed = ParseUntrustedJson(layer->ReadFile(folder_, name_, encrypted_));
+        const std::string text = layer->ReadFile(folder_, name_, encrypted_);
+        parsed = ParseUntrustedJson(text);
         if (!parsed || !parsed->is_object()) throw engine::FormatException("The save file is not a JSON object.");
-        current_ = std::move(*parsed);
-        isNewSaveFile_ = false;
-        return;
+        stale = IsStale(*layer, text);
       } catch (...) {
         Warning("Failed to read SaveFile " + name_ + " using " + layer->LayerName() + ".");
         anyFailed = true;
+        continue;
       }
+      if (stale) {
+        if (!older) {
+          older = std::move(parsed);
+          olderLayer = layer->LayerName();
+        }
+        continue;
+      }
+      if (older) Warning("SaveFile " + name_ + ": the copy in " + olderLayer + " is older than the one in " + layer->LayerName() + ".");
+      current_ = std::move(*parsed);
+      loadedFrom_ = layer->LayerName();
+      isNewSaveFile_ = false;
+      return;
+    }
+    if (older) {
+      current_ = std::move(*older);
+      loadedFrom_ = olderLayer;
+      isNewSaveFile_ = false;
+      return;
     }
   }
   if (anyFailed) Warning("Failed to read SaveFile " + name_ + " using any available method. Will create new file!");
@@ -171,16 +212,100 @@ void SaveFile::Flush() {
     std::lock_guard g(flushedLock_);
     flushedText_ = text;
   }
-  for (auto& layer : layers_) {
+  for (auto& o : outcomes_) o = 0;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
     try {
-      layer->WriteFile(folder_, name_, text, encrypted_);
+      layers_[i]->WriteFile(folder_, name_, text, encrypted_);
     } catch (...) {
-      Warning("Failed to write SaveFile " + name_ + " using " + layer->LayerName() + ".");
+      Warning("Failed to write SaveFile " + name_ + " using " + layers_[i]->LayerName() + ".");
+      outcomes_[i] = 2;
     }
+    // Layers that report at once are noted before the next layer writes, so that the preferences
+    // layer commits the marker together with its copy. A layer that reports later is not noted.
+    if (const int o = outcomes_[i].load(); o != 0) NoteOutcome(i, o == 1);
+  }
+  StoreStaleMarker();
+}
+
+std::string SaveFile::IdentityOf(IO::Common::ISaveFileIO& layer, const std::string* text) {
+  std::string digest;
+  if (text) {
+    digest = Digest(*text);
+  } else {
+    try {
+      digest = layer.SaveFileExists(folder_, name_) ? Digest(layer.ReadFile(folder_, name_, encrypted_)) : "absent";
+    } catch (...) {
+      digest = "unreadable";
+    }
+  }
+  std::string stamp;
+  try {
+    stamp = layer.CopyStamp(folder_, name_);
+  } catch (...) {
+  }
+  return digest + "/" + stamp;
+}
+
+bool SaveFile::IsStale(IO::Common::ISaveFileIO& layer, const std::string& text) {
+  auto it = stale_.find(layer.LayerName());
+  return it != stale_.end() && it->second == IdentityOf(layer, &text);
+}
+
+void SaveFile::NoteOutcome(std::size_t i, bool success) {
+  auto& layer = *layers_[i];
+  auto it = stale_.find(layer.LayerName());
+  if (success) {
+    if (it == stale_.end()) return;
+    stale_.erase(it);
+  } else {
+    std::string identity = IdentityOf(layer, nullptr);
+    if (it != stale_.end() && it->second == identity) return;
+    stale_[layer.LayerName()] = std::move(identity);
+  }
+  staleChanged_ = true;
+  try {
+    if (stale_.empty()) {
+      engine::Prefs::DeleteKey(StaleMarkerKey());
+    } else {
+      std::string value;
+      for (const auto& [name, identity] : stale_) value += name + " " + identity + "\n";
+      engine::Prefs::SetString(StaleMarkerKey(), value);
+    }
+  } catch (...) {
   }
 }
 
-void SaveFile::WriteCompleted(bool success) {
+void SaveFile::StoreStaleMarker() {
+  if (!staleChanged_) return;
+  try {
+    engine::Prefs::Save();
+    staleChanged_ = false;
+  } catch (...) {
+    // Kept for the next flush; the copies themselves were reported by their layers.
+  }
+}
+
+void SaveFile::LoadStaleMarker() {
+  std::string value;
+  try {
+    if (!engine::Prefs::HasKey(StaleMarkerKey())) return;
+    value = engine::Prefs::GetString(StaleMarkerKey());
+  } catch (...) {
+    return;
+  }
+  std::size_t at = 0;
+  while (at < value.size()) {
+    std::size_t end = value.find('\n', at);
+    if (end == std::string::npos) end = value.size();
+    const std::string line = value.substr(at, end - at);
+    if (const auto space = line.find(' '); space != std::string::npos && space > 0)
+      stale_[line.substr(0, space)] = line.substr(space + 1);
+    at = end + 1;
+  }
+}
+
+void SaveFile::WriteCompleted(std::size_t layer, bool success) {
+  if (layer < outcomes_.size()) outcomes_[layer] = success ? 1 : 2;
   if (!success) {
     std::size_t size = 0;
     {

@@ -3,6 +3,7 @@
 // readable copy and written, encrypted, to every layer on each flush (the other copies are spares).
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,10 @@ class SaveFile {
   const Layers& IOLayers() const { return layers_; }
   const Document& DefaultValues() const { return defaultValues_; }
   const std::optional<Document>& CurSaveFile() const { return current_; }
+  // The class name of the layer whose copy was loaded; empty for a document created in this run.
+  const std::string& LoadedFrom() const { return loadedFrom_; }
+  // The preferences-store key that lists the copies the newest flush could not write: Name + ".stale".
+  std::string StaleMarkerKey() const { return name_ + ".stale"; }
 
   // The keys of the document, in document order; none when there is no document.
   std::optional<std::vector<std::string>> Flags() const;
@@ -101,7 +106,15 @@ class SaveFile {
   void ReadOrCreateFile(bool forceNew);
   void Info(const std::string& message) const;
   void Warning(const std::string& message) const;
-  void WriteCompleted(bool success);
+  void WriteCompleted(std::size_t layer, bool success);
+  // What tells the layer's present copy apart: a digest of its text and the layer's stamp.
+  std::string IdentityOf(IO::Common::ISaveFileIO& layer, const std::string* text);
+  bool IsStale(IO::Common::ISaveFileIO& layer, const std::string& text);
+  // Records the outcome of a layer's write in the stale marker (in the store's memory; the store's
+  // next save, normally the preferences layer's own, commits it with that layer's copy).
+  void NoteOutcome(std::size_t layer, bool success);
+  void LoadStaleMarker();
+  void StoreStaleMarker();
   Document* Find(const std::string& key);
   const Document* Find(const std::string& key) const;
 
@@ -119,6 +132,12 @@ class SaveFile {
   // What the last flush wrote; write outcomes may arrive on a worker thread and report it.
   mutable std::mutex flushedLock_;
   std::string flushedText_;
+  // Per layer, the outcome of its write in the flush under way: 0 none yet, 1 done, 2 failed.
+  std::vector<std::atomic<int>> outcomes_;
+  // Layer name → identity of its copy that the newest flush could not replace.
+  std::map<std::string, std::string> stale_;
+  bool staleChanged_ = false;
+  std::string loadedFrom_;
 };
 
 }  // namespace KivUtils::Data

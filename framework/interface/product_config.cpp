@@ -24,7 +24,7 @@ struct engine::FieldCodec<KivUtils::Interface::ProductConfig::DocumentKeyText> {
     }
     v.text = j.get<std::string>();
     // At start the create logs it once; the check names it here.
-    if (ctx.checkOnly())
+    if (ctx.checkOnly() && !ctx.typesOnly())
       if (const std::string problem = KivUtils::Interface::ProductConfig::DocumentKeyProblem(v.text); !problem.empty())
         ctx.Problem(problem);
   }

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/video/video_decoder.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/singletons.h"
@@ -19,6 +21,7 @@
 #include "framework/interface/events/navigation_events.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/navigation/scene_init_monitor.h"
+#include "framework/video/film_check.h"
 #include "framework/video/video_api_enforcer.h"
 #include "framework/video/video_player_navigator.h"
 
@@ -219,6 +222,14 @@ engine::Routine FullscreenPlayer::SkipVideo() {
 
 engine::Routine FullscreenPlayer::OpenVideo(MovieConfigPtr config) {
   const std::uint64_t gen = openGen_;
+  // A film named by content opens only from the assets folder: an absolute path, or one that leaves
+  // the folder, is refused with one warning and nothing is opened.
+  if (!IsAssetsFilmPath(config->targetMovie)) {
+    engine::Log::Warning("Film \"" + config->targetMovie + "\" refused: films open only from the assets folder");
+    MarkInitDone();
+    StartRoutine(LeaveWhenFree(config->targetSceneOrEmpty()));
+    co_return;
+  }
   const bool fromFileSystem =
       settings_ && settings_->MobileVideoLoadMode() == static_cast<std::int32_t>(Data::MobileVideoPlaybackMode::FROM_FILE_SYSTEM);
   const bool useCopy = (usesTempFiles_ && fromFileSystem) || config->type == MovieType::FORCED_TEMP_FILE;
@@ -243,6 +254,11 @@ engine::Routine FullscreenPlayer::OpenVideo(MovieConfigPtr config) {
     engine::Log::Error("Error playing video:NoVideoPlayer");
     StartRoutine(LeaveWhenFree(config->targetSceneOrEmpty()));
   }
+}
+
+bool FullscreenPlayer::IsAssetsFilmPath(const std::string& path) {
+  if (path.empty() || std::filesystem::path(path).is_absolute()) return false;
+  return engine::Paths::SafeJoin(engine::Paths::streamingAssetsPath(), path).has_value();
 }
 
 void FullscreenPlayer::MarkInitDone() {
@@ -422,6 +438,19 @@ void FullscreenPlayer::videoDone() {
   if (!canClick_) return;
   canClick_ = false;
   if (navigator) navigator->videoDone();
+}
+
+std::string CheckContentFilm(const std::string& path) {
+  if (!FullscreenPlayer::IsAssetsFilmPath(path)) return "film \"" + path + "\" is outside the assets folder (films open only from there)";
+  const auto file = engine::Paths::SafeJoin(engine::Paths::streamingAssetsPath(), path);
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) return "missing film \"" + path + "\"";
+  engine::video::Decoder decoder(*file);
+  // Generous limits: a check waits for a slow disk rather than calling a good film broken.
+  if (decoder.WaitOpened(30000) != engine::video::Decoder::OpenState::Ok)
+    return "film \"" + path + "\" cannot be opened: " + engine::VideoErrorName(decoder.error());
+  if (!decoder.TakeFrameFor(0, true, 30000)) return "film \"" + path + "\" has no first picture";
+  return {};
 }
 
 }  // namespace KivUtils::Video

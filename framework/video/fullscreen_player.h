@@ -43,6 +43,8 @@ class VideoPlayerNavigator;
 
 class FullscreenPlayer : public engine::Component {
  public:
+  // Whether content may name this film: relative, inside the assets folder.
+  static bool IsAssetsFilmPath(const std::string& path);
   static constexpr int MAX_LOGO_RETRY_COUNT = 2;
   static constexpr const char* LOGO_RETRY_COUNT = "LOGO_RETRY_COUNT";
   // True until the start-up sequence clears it: a player started without it makes its own test record.

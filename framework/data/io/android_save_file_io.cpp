@@ -26,6 +26,11 @@ void AndroidSaveFileIO::WriteFile(const std::string&, const std::string& fileNam
   RaiseFileWriteCompelte(ok);
 }
 
+std::string AndroidSaveFileIO::CopyStamp(const std::string&, const std::string& fileName) {
+  const auto path = PathOf(fileName);
+  return path ? FileStamp(*path) : std::string();
+}
+
 bool AndroidSaveFileIO::SaveFileExists(const std::string&, const std::string& fileName) {
   const auto path = PathOf(fileName);
   std::error_code ec;

@@ -15,6 +15,7 @@ class AndroidSaveFileIO : public Common::AbstractSaveFileIO {
   void WriteFile(const std::string& folderName, const std::string& fileName, const std::string& data, bool encrypted) override;
   bool SaveFileExists(const std::string& folderName, const std::string& fileName) override;
   const char* LayerName() const override { return "AndroidSaveFileIO"; }
+  std::string CopyStamp(const std::string& folderName, const std::string& fileName) override;
 
   // Where a document of that name lives; none for a name that would leave the folder.
   static std::optional<std::filesystem::path> PathOf(const std::string& fileName);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -23,9 +24,42 @@ std::string ReadWholeFile(const fs::path& path) {
   return ss.str();
 }
 
+std::string FileStamp(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(static_cast<long long>(st.st_size)) + ":" + std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
 fs::path TemporaryNameOf(const fs::path& path) { return fs::path(path.string() + ".tmp"); }
 
+namespace {
+
+FileWriteTestMode g_testMode;
+
+std::string WriteInPlace(const fs::path& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  constexpr std::size_t kPiece = 8;
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, text.size() - at);
+    if (::write(fd, text.data() + at, n) != static_cast<ssize_t>(n)) {
+      const std::string err = std::strerror(errno);
+      ::close(fd);
+      return err;
+    }
+    if (at == 0 && g_testMode.midWrite) g_testMode.midWrite();
+  }
+  ::close(fd);
+  return {};
+}
+
+}  // namespace
+
+void SetFileWriteTestMode(const FileWriteTestMode& mode) { g_testMode = mode; }
+
 std::string ReplaceFile(const fs::path& path, std::string_view text) {
+  if (g_testMode.inPlace) return WriteInPlace(path, text);
   const fs::path tmp = TemporaryNameOf(path);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return std::strerror(errno);
@@ -43,6 +77,7 @@ std::string ReplaceFile(const fs::path& path, std::string_view text) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  if (g_testMode.midWrite) g_testMode.midWrite();
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     const std::string err = std::strerror(errno);
     ::unlink(tmp.c_str());

@@ -33,6 +33,11 @@ std::optional<fs::path> StandaloneSaveFileIO::PathOf(const std::string& folderNa
   return engine::Paths::SafeJoin(*folder, fileName + ".sav");
 }
 
+std::string StandaloneSaveFileIO::CopyStamp(const std::string& folderName, const std::string& fileName) {
+  const auto path = PathOf(folderName, fileName);
+  return path ? FileStamp(*path) : std::string();
+}
+
 bool StandaloneSaveFileIO::Busy() const {
   std::lock_guard g(lock_);
   for (const auto& [path, slot] : slots_)

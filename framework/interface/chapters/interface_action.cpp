@@ -1,6 +1,7 @@
 #include "framework/interface/chapters/interface_action.h"
 
 #include "framework/interface/chapters/interface_action_name_parser.h"
+#include "framework/video/film_check.h"
 
 namespace KivUtils::Interface::InterfacePlayList {
 
@@ -23,3 +24,21 @@ IInterfaceActionNameParser& InterfaceAction::parser() {
 std::unique_ptr<IElement> InterfaceAction::parseName() { return parser().parse(*this); }
 
 }  // namespace KivUtils::Interface::InterfacePlayList
+
+void engine::FieldCodec<KivUtils::Interface::InterfacePlayList::InterfaceAction>::Read(
+    const engine::Json& j, KivUtils::Interface::InterfacePlayList::InterfaceAction& v, engine::LoadContext& ctx) {
+  using namespace KivUtils::Interface::InterfacePlayList;
+  if (!j.is_object()) {
+    ctx.WrongType("expected an action {\"type\", \"subType\", \"target\"}");
+    return;
+  }
+  for (const auto& [key, value] : j.items()) {
+    if (key == "type") engine::FieldCodec<ActionType>::Read(value, v.type, ctx);
+    else if (key == "subType") engine::FieldCodec<ActionSubType>::Read(value, v.subType, ctx);
+    else if (key == "target") engine::FieldCodec<std::string>::Read(value, v.target, ctx);
+    else ctx.Problem("unexpected member \"" + key + "\"");
+  }
+  // The film the action list plays for it (target + ".mp4").
+  if (ctx.checkOnly() && !ctx.typesOnly() && v.type == ActionType::MOVIE)
+    if (const std::string problem = KivUtils::Video::CheckContentFilm(v.target + ".mp4"); !problem.empty()) ctx.Problem(problem);
+}

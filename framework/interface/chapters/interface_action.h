@@ -68,3 +68,13 @@ ENGINE_ENUM(KivUtils::Interface::InterfacePlayList::ActionSubType,
             {"GAME_DIFICULTY", KivUtils::Interface::InterfacePlayList::ActionSubType::GAME_DIFICULTY},
             {"NON_VISUAL", KivUtils::Interface::InterfacePlayList::ActionSubType::NON_VISUAL},
             {"NONE_BLOCKING_OUTRO", KivUtils::Interface::InterfacePlayList::ActionSubType::NONE_BLOCKING_OUTRO})
+
+// An action read from content; a content check also opens the film a film action names.
+template <>
+struct engine::FieldCodec<KivUtils::Interface::InterfacePlayList::InterfaceAction> {
+  static void Read(const engine::Json& j, KivUtils::Interface::InterfacePlayList::InterfaceAction& v, engine::LoadContext& ctx);
+  static void Clone(const KivUtils::Interface::InterfacePlayList::InterfaceAction& s,
+                    KivUtils::Interface::InterfacePlayList::InterfaceAction& d, engine::CloneContext&) {
+    d = s;
+  }
+};

@@ -257,7 +257,7 @@ TEST_F(WebRequestTest, SeveralRequestsAtOnceEachGetTheirOwnOutcome) {
   auto stalled = WebRequest::Get(server_.Url("/stall"))->Send();
   std::vector<std::shared_ptr<WebRequest>> requests;
   for (const auto& c : cases) requests.push_back(WebRequest::Get(server_.Url(c.path))->Send());
-  // All are in flight at once (a quick one may already be done by the time this is read).
+  // A quick one may already be done on a busy machine; the stalled one is still in flight.
   EXPECT_LE(WebRequests::active(), static_cast<int>(std::size(cases)) + 1);
   EXPECT_GE(WebRequests::active(), 1);
   for (std::size_t i = 0; i < requests.size(); ++i) {

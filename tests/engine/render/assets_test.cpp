@@ -262,10 +262,24 @@ TEST(RenderAssets, ContentCheckReportsMissingPicturesAndUnknownFields) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("revista-render-check-" + std::to_string(::getpid()));
   fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "resources" / "Bad");
   std::ofstream(dir / "project.json") << R"({"firstScene": "Bad", "sortingLayers": ["Default"]})";
+  // Files that are there but that a run could not open.
+  struct Broken {
+    const char* file;
+    const char* text;
+    const char* name;
+  };
+  const Broken broken[] = {{"empty.png", "", "Bad/empty"},          {"garbage.png", "not a picture", "Bad/garbage"},
+                           {"nothing.svg", "", "Bad/nothing"},         {"broken.material", "{\"shader\": ", "Bad/broken"},
+                           {"font.font", "\x01\x02", "Bad/font"}};
+  for (const Broken& b : broken) std::ofstream(dir / "resources" / "Bad" / b.file, std::ios::binary) << b.text;
   std::ofstream(dir / "scenes" / "Bad.json")
       << R"({"objects": [{"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "Nope/missing", "tint": 3},
-                                                        {"type": "TextMesh", "alignment": "Sideways"}]}]})";
+                                                        {"type": "TextMesh", "alignment": "Sideways", "font": "Bad/font"}]},
+                         {"name": "E", "components": [{"type": "SpriteRenderer", "sprite": "Bad/empty", "material": "Bad/broken"}]},
+                         {"name": "G", "components": [{"type": "SpriteRenderer", "sprite": "Bad/garbage"}]},
+                         {"name": "N", "components": [{"type": "SpriteRenderer", "sprite": "Bad/nothing"}]}]})";
   {
     Harness::Options o;
     o.content = dir;
@@ -276,6 +290,8 @@ TEST(RenderAssets, ContentCheckReportsMissingPicturesAndUnknownFields) {
     EXPECT_NE(all.find("missing resource \"Nope/missing\""), std::string::npos) << all;
     EXPECT_NE(all.find("\"tint\": unknown field"), std::string::npos) << all;
     EXPECT_NE(all.find("expected one of TopLeft"), std::string::npos) << all;
+    for (const Broken& b : broken)
+      EXPECT_NE(all.find("resource \"" + std::string(b.name) + "\" cannot be read"), std::string::npos) << b.file << "\n" << all;
   }
   fs::remove_all(dir);
 }

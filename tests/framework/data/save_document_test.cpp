@@ -253,6 +253,95 @@ TEST(SaveDocument, DamagedCopiesNeverLoseTheGoodOne) {
   }
 }
 
+// The corruption matrix, continued: the file copy is valid but older than the spare, because its
+// writes kept failing while the preferences store took each one. The newest copy serves every start,
+// with a warning, and the next flush that reaches the file heals it.
+TEST(SaveDocument, FileCopyOlderThanTheSpareNeverWins) {
+  struct Case {
+    const char* name;
+    int failedFlushes;     // flushes whose file write fails in a row
+    bool obstacleStays;    // the cause is still there at the next start
+    const char* newest;    // the stored form of the last volume written
+  };
+  const Crypto c(DocumentKey{kTestKey});
+  for (const Case& k : {Case{"one failed write, cause gone", 1, false, "0.375"},
+                        Case{"one failed write, cause stays", 1, true, "0.375"}, Case{"writes keep failing", 3, true, "0.625"}}) {
+    SCOPED_TRACE(k.name);
+    Harness h;
+    const fs::path file = h.dataDir() / "settings.sav";
+    const fs::path obstacle = IO::TemporaryNameOf(file) / "left-over";
+    std::string older;
+    {
+      SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
+      f["SFX_VOLUME"] = 0.25f;
+      f.Flush();
+      older = ReadWholeFile(file);
+      fs::create_directories(obstacle);  // a left-over folder in the way of the temporary file
+      for (int i = 1; i <= k.failedFlushes; ++i) {
+        f["SFX_VOLUME"] = 0.25f + 0.125f * static_cast<float>(i);
+        f.Flush();
+      }
+    }
+    EXPECT_EQ(ReadWholeFile(file), older);  // still valid, only older
+    const float newest = 0.25f + 0.125f * static_cast<float>(k.failedFlushes);
+    if (!k.obstacleStays) fs::remove_all(IO::TemporaryNameOf(file));
+    h.Restart();
+    {
+      SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
+      EXPECT_FALSE(f.IsNewSaveFile());
+      EXPECT_EQ(f["SFX_VOLUME"].AsFloat(), newest);
+      EXPECT_EQ(f.LoadedFrom(), "FallbackSaveFileIO");
+      EXPECT_EQ(h.CountLogs("SaveFile settings: the copy in AndroidSaveFileIO is older than the one in FallbackSaveFileIO.", kWarning), 1);
+      // Another change while the cause stays is kept as well.
+      f["NAME"] = "Ioana";
+      f.Flush();
+    }
+    h.Restart();
+    {
+      SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
+      EXPECT_EQ(f["SFX_VOLUME"].AsFloat(), newest);
+      EXPECT_EQ(f["NAME"].AsString(), "Ioana");
+      // Healed: the next flush that reaches the file writes the newest document there.
+      fs::remove_all(IO::TemporaryNameOf(file));
+      f.Flush();
+    }
+    EXPECT_EQ(c.Decrypt(ReadWholeFile(file)), std::string("{\"SFX_VOLUME\":\"") + k.newest + "\", \"NAME\":\"Ioana\"}");
+    h.Restart();
+    h.ClearLogs();
+    SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
+    EXPECT_EQ(f["SFX_VOLUME"].AsFloat(), newest);
+    EXPECT_EQ(f.LoadedFrom(), "AndroidSaveFileIO");
+    EXPECT_EQ(h.CountLogs("", kWarning), 0);
+    EXPECT_FALSE(engine::Prefs::HasKey(f.StaleMarkerKey()));
+  }
+}
+
+// The file copy is replaced after a failed write, but the process ends before the preferences store
+// commits: the marker names a copy that is no longer there, and the newer file serves.
+TEST(SaveDocument, FileCopyWrittenAfterTheMarkerServes) {
+  Harness h;
+  const Crypto c(DocumentKey{kTestKey});
+  const fs::path file = h.dataDir() / "settings.sav";
+  {
+    SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
+    f["SFX_VOLUME"] = 0.25f;
+    f.Flush();
+    fs::create_directories(IO::TemporaryNameOf(file) / "left-over");
+    f["SFX_VOLUME"] = 0.5f;
+    f.Flush();
+    ASSERT_TRUE(engine::Prefs::HasKey(f.StaleMarkerKey()));
+  }
+  fs::remove_all(IO::TemporaryNameOf(file));
+  // The same text as the stale copy once held: only the new file's stamp tells it apart.
+  ASSERT_TRUE(IO::ReplaceFile(file, c.Encrypt(R"({"SFX_VOLUME":"0.25"})")).empty());
+  h.Restart();
+  h.ClearLogs();
+  SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
+  EXPECT_EQ(f.LoadedFrom(), "AndroidSaveFileIO");
+  EXPECT_EQ(f["SFX_VOLUME"].AsFloat(), 0.25f);
+  EXPECT_EQ(h.CountLogs("", kWarning), 0);
+}
+
 TEST(SaveDocument, StaleTemporaryFileIsIgnoredAndReplaced) {
   Harness h;
   const fs::path file = h.dataDir() / "settings.sav";

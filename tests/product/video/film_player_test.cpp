@@ -2,6 +2,10 @@
 // one hand-over per film, the repeated-fail protection.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/paths.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -15,6 +19,7 @@
 #include "framework/interface/chapters/capitol_interface.h"
 #include "framework/interface/events/navigation_events.h"
 #include "framework/interface/navigation/navigator.h"
+#include "framework/video/film_check.h"
 #include "framework/video/fullscreen_player.h"
 #include "framework/video/movie_config.h"
 #include "framework/video/video_controls.h"
@@ -269,6 +274,66 @@ TEST(FilmPlayerFaults, AMissingFilmWhoseErrorComesMidFadeStillReachesTheMainInte
     ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900)) << withRecord;
     EXPECT_EQ(h.CountLogs(withRecord ? "Error playing video:" : "No MovieConfig was found"), 1) << withRecord;
   }
+}
+
+// A film path that is absolute or leaves the assets folder opens nothing: one warning, no player
+// error, and the child reaches the main interface.
+TEST(FilmPlayerFaults, FilmsOpenOnlyFromTheAssetsFolder) {
+  for (const std::string& path : {std::string("/etc/hostname"), std::string("../revista.mp4"), std::string("a/../../logo.mp4")}) {
+    SCOPED_TRACE(path);
+    Harness h(Product());
+    ToInterface(h);
+    h.ClearLogs();
+    MovieConfig::Create(path, "", "", true, true, false, false, false, KivUtils::Video::MovieType::NORMAL, false);
+    Navigator::getInstance()->LoadLevel("VideoPlayer");
+    ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
+    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900));
+    EXPECT_EQ(h.CountLogs("Film \"" + path + "\" refused: films open only from the assets folder", static_cast<int>(LogType::Warning)), 1);
+    EXPECT_EQ(h.CountLogs("Cannot open the film"), 0);
+    EXPECT_EQ(h.CountLogs("Error playing video"), 0);
+  }
+  EXPECT_TRUE(FullscreenPlayer::IsAssetsFilmPath("logo.mp4"));
+}
+
+// The content check opens each film the way the player would: a path inside the assets folder, a
+// file there, a container the decoder opens and a first picture.
+TEST(FilmPlayerFaults, TheContentCheckOpensEachFilm) {
+  namespace fs = std::filesystem;
+  fs::path good;
+  {
+    Harness h(Harness::ProductContent());
+    good = Paths::streamingAssetsPath() / "logo.mp4";
+    ASSERT_TRUE(fs::is_regular_file(good));
+  }
+  const fs::path dir = fs::temp_directory_path() / ("revista-film-check-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "assets" / "lectii");
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "project.json") << R"({"firstScene": "Empty", "sortingLayers": ["Default"]})";
+  std::ofstream(dir / "scenes" / "Empty.json") << R"({"objects": []})";
+  fs::copy_file(good, dir / "assets" / "lectii" / "good.mp4");
+  std::ofstream(dir / "assets" / "empty.mp4").flush();
+  std::ofstream(dir / "assets" / "garbage.mp4") << "not a film, only words";
+  struct Case {
+    std::string path;
+    std::string problem;  // the start of what the check says; empty: no problem
+  };
+  const Case cases[] = {{"lectii/good.mp4", ""},
+                        {"empty.mp4", "film \"empty.mp4\" cannot be opened"},
+                        {"garbage.mp4", "film \"garbage.mp4\" cannot be opened"},
+                        {"gone.mp4", "missing film \"gone.mp4\""},
+                        {good.string(), "film \"" + good.string() + "\" is outside the assets folder"},
+                        {"../scenes/Empty.json", "film \"../scenes/Empty.json\" is outside the assets folder"}};
+  {
+    Harness::Options o;
+    o.content = dir;
+    Harness h(o);
+    for (const Case& k : cases) {
+      const std::string problem = KivUtils::Video::CheckContentFilm(k.path);
+      EXPECT_EQ(problem.substr(0, k.problem.size()), k.problem) << k.path;
+      EXPECT_EQ(problem.empty(), k.problem.empty()) << k.path << ": " << problem;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(FilmPlayerFaults, AFailedCopyPlaysDirectlyAndAHeldBackCopyHandsOverOnce) {

@@ -28,6 +28,9 @@ class ISaveFileIO {
   virtual bool SaveFileExists(const std::string& folderName, const std::string& fileName) = 0;
   // The layer's class name, for messages.
   virtual const char* LayerName() const = 0;
+  // Tells one stored copy from the next write's, beside its text (a file's modification time and
+  // size); empty where the text alone tells them apart.
+  virtual std::string CopyStamp(const std::string& /*folderName*/, const std::string& /*fileName*/) { return {}; }
 
  protected:
   void RaiseFileWriteCompelte(bool success);
