@@ -54,7 +54,8 @@ bool Unpad(Bytes& data, std::size_t block) {
   unsigned bad = 0;
   for (std::size_t i = data.size() - n; i < data.size(); ++i) bad |= data[i] ^ static_cast<unsigned>(n);
   if (bad != 0) return false;
-  data.resize(data.size() - n);
+  // Shrinks only (erase, not resize: GCC 12 reads a resize here as a possible huge growth and warns).
+  data.erase(data.end() - static_cast<std::ptrdiff_t>(n), data.end());
   return true;
 }
 
