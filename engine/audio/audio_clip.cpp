@@ -1,5 +1,9 @@
 #include "engine/audio/audio_clip.h"
 
+#include <bit>
+#include <cstring>
+#include <fstream>
+
 #include "engine/io/libav.h"
 #include "engine/core/log.h"
 
@@ -63,6 +67,57 @@ struct PacketBox {
   ~PacketBox() { LIBAV.av_packet_free(&p); }
 };
 
+// A WAV file already in the mixer's form (16-bit PCM at its rate, one or two channels) is read as it
+// stands: no decoder to load, nothing to resample. The menu's spoken names and the games' voices are
+// such files, and a scene that names twenty of them loads them while the child waits. Anything else
+// (another rate, depth or layout, a damaged header) goes to FFmpeg, which also names what is wrong.
+std::optional<Pcm> ReadPlainWav(const std::filesystem::path& file, int rate) {
+  static_assert(std::endian::native == std::endian::little, "WAV samples are read as they are stored");
+  std::ifstream in(file, std::ios::binary);
+  char riff[12];
+  if (!in || !in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    return std::nullopt;
+  std::error_code ec;
+  const std::uintmax_t fileSize = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  int channels = 0;
+  for (int chunk = 0; chunk < 64; ++chunk) {
+    unsigned char head[8];
+    if (!in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
+    const std::uint32_t size = head[4] | head[5] << 8 | head[6] << 16 | static_cast<std::uint32_t>(head[7]) << 24;
+    if (std::memcmp(head, "fmt ", 4) == 0) {
+      if (size < 16 || size > 256) return std::nullopt;
+      unsigned char f[256];
+      if (!in.read(reinterpret_cast<char*>(f), size)) return std::nullopt;
+      if (size & 1) in.ignore(1);
+      auto u16 = [&](int at) { return f[at] | f[at + 1] << 8; };
+      int format = u16(0);
+      if (format == 0xFFFE && size >= 26) format = u16(24);  // extensible: the sub-format's first two bytes
+      const std::uint32_t sampleRate = u16(4) | static_cast<std::uint32_t>(u16(6)) << 16;
+      channels = u16(2);
+      if (format != 1 || u16(14) != 16 || sampleRate != static_cast<std::uint32_t>(rate) || (channels != 1 && channels != 2))
+        return std::nullopt;
+    } else if (std::memcmp(head, "data", 4) == 0) {
+      if (channels == 0) return std::nullopt;
+      // A data size larger than the file (a recording cut short, or one streamed with an open size)
+      // reads what is there.
+      const std::uintmax_t at = static_cast<std::uintmax_t>(in.tellg());
+      const std::uintmax_t there = fileSize > at ? fileSize - at : 0;
+      const std::size_t frameBytes = 2u * static_cast<std::size_t>(channels);
+      const std::size_t bytes = static_cast<std::size_t>(std::min<std::uintmax_t>(size, there)) / frameBytes * frameBytes;
+      Pcm pcm;
+      pcm.channels = channels;
+      pcm.samples.resize(bytes / 2);
+      if (!in.read(reinterpret_cast<char*>(pcm.samples.data()), static_cast<std::streamsize>(bytes))) return std::nullopt;
+      return pcm;
+    } else {
+      in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+      if (!in) return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Pcm> DecodeFile(const std::filesystem::path& file, int rate, std::string* error) {
@@ -70,6 +125,7 @@ std::optional<Pcm> DecodeFile(const std::filesystem::path& file, int rate, std::
     if (error) *error = why;
     return std::nullopt;
   };
+  if (auto plain = ReadPlainWav(file, rate)) return plain;
   std::string why;
   if (!libav::Load(&why)) return fail(why);
   Format fmt;

@@ -32,6 +32,7 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
     SceneSwitcher::Finish(*p.op, true);
     return;
   }
+  TraceStart("scene_switch", p.name);
   static const Json kNoObjects = Json::array();
   const Json& objects = doc.contains("objects") ? doc["objects"] : kNoObjects;
   const std::string file = "scenes/" + p.name + ".json";
@@ -53,6 +54,7 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
       return;
     }
   }
+  TraceStart("scene_types_read", p.name);
   // The old scene goes first: its OnDestroy hooks run before anything of the new scene exists.
   Scene* old = impl.active.get();
   std::vector<Transform*> roots = old->roots();
@@ -62,6 +64,7 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
   Resources::UnloadUnused();
   impl.deadScenes.push_back(std::move(impl.active));
   impl.active = std::make_unique<Scene>(p.name);
+  TraceStart("scene_old_gone", p.name);
 
   SceneLoader::Options options;
   options.scene = impl.active.get();

@@ -2,6 +2,7 @@
 // levels and captured samples can be checked to the sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -271,6 +272,52 @@ TEST(AudioClip, LoadsByResourcePathWithItsFileNameAndLength) {
     EXPECT_EQ(Resources::Load<AudioClip>("Sounds/broken"), nullptr);
     EXPECT_EQ(Resources::Load<AudioClip>("Sounds/none"), nullptr);
     EXPECT_GE(h.CountLogs("broken"), 1);
+  }
+  std::filesystem::remove_all(overlay);
+}
+
+// Files in the mixer's own form are read as stored, sample for sample; other forms and damaged headers
+// still load through the decoder or fail with a warning, never as noise.
+TEST(AudioClip, FilesInTheMixersFormAreReadAsStoredAndOthersAreDecoded) {
+  const auto overlay = std::filesystem::temp_directory_path() / ("revista-wav-" + std::to_string(::getpid()));
+  std::vector<std::int16_t> ramp(4800);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(static_cast<int>(i * 13 % 65536) - 32768);
+  const auto dir = overlay / "resources/Sounds";
+  WriteWav(dir / "mono48.wav", 48000, 1, ramp);
+  WriteWav(dir / "stereo48.wav", 48000, 2, ramp);
+  WriteWav(dir / "mono44.wav", 44100, 1, std::vector<std::int16_t>(4410, 1000));
+  // Data announced longer than the file: what is there is read.
+  WriteWav(dir / "cut.wav", 48000, 1, ramp);
+  std::filesystem::resize_file(dir / "cut.wav", std::filesystem::file_size(dir / "cut.wav") - 2 * 800);
+  // A chunk size that runs past the end of the file before any data.
+  {
+    std::ofstream out(dir / "huge_chunk.wav", std::ios::binary);
+    out.write("RIFF\x24\x00\x00\x00WAVEjunk\xff\xff\xff\x7f", 20);
+  }
+  Harness::Options o;
+  o.overlays.push_back(overlay);
+  {
+    Harness h(o);
+    struct Case {
+      const char* name;
+      int channels;
+      std::int64_t frames;
+      bool exact;
+    };
+    for (const Case& k : {Case{"mono48", 1, 4800, true}, Case{"stereo48", 2, 2400, true}, Case{"cut", 1, 4000, true},
+                          Case{"mono44", 1, 4800, false}}) {
+      SCOPED_TRACE(k.name);
+      auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + k.name);
+      ASSERT_TRUE(clip);
+      EXPECT_EQ(clip->channels(), k.channels);
+      EXPECT_NEAR(static_cast<double>(clip->samples()), static_cast<double>(k.frames), k.exact ? 0 : 48);
+      if (k.exact) {
+        EXPECT_TRUE(std::equal(clip->data().begin(), clip->data().end(), ramp.begin()));
+      }
+    }
+    h.ClearLogs();
+    EXPECT_EQ(Resources::Load<AudioClip>("Sounds/huge_chunk"), nullptr);
+    EXPECT_GE(h.CountLogs("huge_chunk"), 1);
   }
   std::filesystem::remove_all(overlay);
 }
