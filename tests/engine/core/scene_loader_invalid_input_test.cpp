@@ -158,7 +158,11 @@ TEST(SceneLoaderInvalidInput, BadSceneAndTemplateFilesAreRefusedAndTheCurrentSce
                                          {"scenes/Deep.json", deep},
                                          {"scenes/Many.json", many},
                                          {"prefabs/EmptyTemplate.json", ""},
-                                         {"prefabs/NaNTemplate.json", R"({"name": "T", "rot": -1e39})"}});
+                                         {"prefabs/NaNTemplate.json", R"({"name": "T", "rot": -1e39})"},
+                                         // A value of the wrong type, in the scene or in a template it uses.
+                                         {"scenes/WrongType.json", R"({"objects": [{"name": "A"}, {"name": 5}]})"},
+                                         {"scenes/WrongInTemplate.json", R"({"objects": [{"prefab": "TextTemplate"}]})"},
+                                         {"prefabs/TextTemplate.json", R"({"name": "T", "pos": "left"})"}});
   Harness::Options o;
   o.content = dir;
   Harness h(o);
@@ -171,13 +175,17 @@ TEST(SceneLoaderInvalidInput, BadSceneAndTemplateFilesAreRefusedAndTheCurrentSce
   };
   for (const Refused& k : {Refused{"Empty", "scenes/Empty.json"}, Refused{"Blank", "scenes/Blank.json"},
                            Refused{"List", "JSON object expected"}, Refused{"Cut", "scenes/Cut.json"},
-                           Refused{"Overflow", "number overflow"}}) {
+                           Refused{"Overflow", "number overflow"}, Refused{"WrongType", "\"name\" must be a text"},
+                           Refused{"WrongInTemplate", "in template \"TextTemplate\""}}) {
     SCOPED_TRACE(k.scene);
     h.ClearLogs();
     auto op = SceneManager::LoadSceneAsync(k.scene);
     h.Step(3);
     EXPECT_TRUE(op->isDone());
     EXPECT_EQ(SceneManager::activeSceneName(), "Alpha");
+    // The scene before it is still there, not an empty one under its name.
+    EXPECT_TRUE(Named(h, "First"));
+    EXPECT_FALSE(Named(h, "A"));
     EXPECT_GE(h.CountLogs(k.log, static_cast<int>(LogType::Error)), 1);
     EXPECT_EQ(h.CountLogs(std::string("Scene '") + k.scene + "' couldn't be loaded.", static_cast<int>(LogType::Error)), 1);
   }
