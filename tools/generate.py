@@ -93,7 +93,8 @@ def narration(path, voice, text):
     return build
 
 
-def effect(recipe, where):
+def effect(recipe, where, voice=None, word=None):
+    """A sox sound; with a voice and a word, the word spoken by espeak-ng right after the sound."""
     parts = recipe.split()
     if not parts:
         raise ListError(f"{where}: missing recipe")
@@ -112,6 +113,16 @@ def effect(recipe, where):
         f1, f2, s = number(a[0], where, 20, 20000), number(a[1], where, 20, 20000), number(a[2], where, 0.02, 30)
         half = fmt(s / 2)
         synth = ["synth", half, "pluck", fmt(f1), ":", "synth", half, "pluck", fmt(f2)]
+    elif name == "fanfare":
+        # Four rising plucked notes of a major chord, the last held twice as long.
+        want(1)
+        s = number(a[0], where, 0.1, 30)
+        beat = s / 5
+        synth = []
+        for i, (note, length) in enumerate((("C5", beat), ("E5", beat), ("G5", beat), ("C6", 2 * beat))):
+            if i:
+                synth.append(":")
+            synth += ["synth", fmt(length), "pluck", note]
     elif name == "sweep":
         want(3)
         f1, f2, s = number(a[0], where, 20, 20000), number(a[1], where, 20, 20000), number(a[2], where, 0.01, 30)
@@ -129,8 +140,25 @@ def effect(recipe, where):
     else:
         raise ListError(f"{where}: unknown recipe '{name}'")
 
+    if voice is not None and voice not in ("ro", "en"):
+        raise ListError(f"{where}: voice '{voice}' is not ro or en")
+    if voice is not None and not word:
+        raise ListError(f"{where}: empty spoken word")
+
     def build(out):
-        run(["sox", "-n"] + SOX_WAV + [str(out)] + synth + ["norm", "-3"])
+        if voice is None:
+            run(["sox", "-n"] + SOX_WAV + [str(out)] + synth + ["norm", "-3"])
+            return
+        tone, raw, speech = (out.with_suffix(x) for x in (".tone.wav", ".espeak.wav", ".voice.wav"))
+        try:
+            run(["sox", "-n"] + SOX_WAV + [str(tone)] + synth + ["norm", "-3"])
+            run(["espeak-ng", "-v", voice, "-s", "150", "-w", str(raw), "--", word])
+            run(["sox", str(raw)] + SOX_WAV + [str(speech), "norm", "-3"])
+            run(["sox", str(tone), str(speech)] + SOX_WAV + [str(out)])
+        finally:
+            for f in (tone, raw, speech):
+                if f.exists():
+                    f.unlink()
     return build
 
 
@@ -306,10 +334,13 @@ def collect(make_dir):
         add("narration", rel, [voice, text], narration(rel, voice, text), "resources", ".wav")
     for n, f in read_list(make_dir / "effects.txt"):
         where = f"effects.txt:{n}"
-        if len(f) != 2:
-            raise ListError(f"{where}: expected 'path | recipe'")
+        if len(f) not in (2, 4):
+            raise ListError(f"{where}: expected 'path | recipe' or 'path | recipe | voice | spoken word'")
         rel = safe_relative(f[0], where)
-        add("effect", rel, [f[1]], effect(f[1], where), "resources", ".wav")
+        if len(f) == 2:
+            add("effect", rel, [f[1]], effect(f[1], where), "resources", ".wav")
+        else:
+            add("effect", rel, f[1:], effect(f[1], where, f[2], f[3]), "resources", ".wav")
     for n, f in read_list(make_dir / "music.txt"):
         where = f"music.txt:{n}"
         if len(f) not in (3, 6):
@@ -350,7 +381,7 @@ def collect(make_dir):
 def needed_tools(jobs):
     tools = set()
     for j in jobs:
-        tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox"}, "music": {"sox", "espeak-ng"}, "film": {"ffmpeg"},
+        tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox", "espeak-ng"}, "music": {"sox", "espeak-ng"}, "film": {"ffmpeg"},
                   "picture-film": {"ffmpeg", "espeak-ng", "rsvg-convert"}}[j.kind]
     return sorted(tools)
 
