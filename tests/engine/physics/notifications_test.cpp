@@ -49,6 +49,34 @@ TEST(PhysicsNotifications, TwoTweenMovedTriggersReportEnterAndExitOnceEach) {
   EXPECT_EQ(ro->events, (std::vector<std::string>{"enter:Hedgehog", "exit:Hedgehog"}));
 }
 
+TEST(PhysicsNotifications, AKinematicTriggerMovedByATweenMeetsTriggersOfATweenMovedParent) {
+  engine::testing::Harness h;
+  // The figure has a kinematic body; the obstacles sit under a scrolling road, in three lanes.
+  SceneObject* road = SceneObject::Create("Road");
+  SceneObject* hedgehog = Box("Hedgehog", {-6, 0}, {1.2f, 1.2f}, true);
+  hedgehog->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  auto* rh = hedgehog->AddComponent<Recorder>();
+  std::vector<Recorder*> obstacles;
+  const float lanes[] = {3.75f, 0, -3.75f};
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* o = Box("Obstacle" + std::to_string(i), {4.0f + 8.0f * i, lanes[i]}, {1.5f, 1.5f}, true);
+    o->transform().SetParent(&road->transform());
+    obstacles.push_back(o->AddComponent<Recorder>());
+  }
+  rh->onTriggerEnter = [&](Collider2D& c) { Destroy(&c.sceneObject()); };
+  // The road passes all three obstacles; the figure changes to the top lane, then to the bottom lane
+  // before the middle obstacle comes.
+  tween::MoveX(road->transform(), -30, 3.0f).SetEase(Ease::Linear);
+  tween::MoveY(hedgehog->transform(), 3.5f, 0.5f).SetEase(Ease::OutExpo);
+  h.Advance(1.2);
+  EXPECT_EQ(rh->events, (std::vector<std::string>{"enter:Obstacle0"}));
+  EXPECT_EQ(obstacles[0]->events, (std::vector<std::string>{"enter:Hedgehog"}));
+  tween::MoveY(hedgehog->transform(), -3.5f, 0.5f).SetEase(Ease::OutExpo);
+  h.Advance(2.0);
+  EXPECT_EQ(rh->events, (std::vector<std::string>{"enter:Obstacle0", "enter:Obstacle2"}));
+  EXPECT_EQ(h.CountLogs("xception"), 0);
+}
+
 TEST(PhysicsNotifications, TriggerAgainstSolidColliderAndAgainstDynamicBody) {
   engine::testing::Harness h;
   SceneObject* zone = Box("Zone", {0, 0}, {2, 2}, true);
