@@ -5,12 +5,14 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "framework/input/mouse_event_proccessor.h"
+#include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
 #include "product/shell/game_settings.h"
 
 using KivUtils::Events::MouseEventProccessor;
 using KivUtils::Events::MouseEventSystem;
 using KivUtils::Events::MouseEventType;
+using KivUtils::Interface::InterfacePlayList::ActionList;
 using KivUtils::Interface::Navigation::Navigator;
 using KivUtils::Sound::SoundManager;
 
@@ -59,5 +61,6 @@ void Outro::Replay(engine::SceneObject*, MouseEventType type) {
 void Outro::Continue(engine::SceneObject*, MouseEventType type) {
   if (type != MouseEventType::CLICK || !canClick || Navigator::getInstance()->isLoading()) return;
   canClick = false;
-  Navigator::getInstance()->LoadLevel("Interface");
+  // A game started from a chapter goes on in its chapter; one started from a menu button, on the menu.
+  if (!ActionList::ContinueAfterGame(GameSettings::Game)) Navigator::getInstance()->LoadLevel("Interface");
 }

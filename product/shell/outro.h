@@ -1,6 +1,7 @@
 #pragma once
 // The shared closing of every game: plays the game's spoken conclusion on "VOICE" and offers to play
-// the game again ("Din nou") or to go back to the main menu ("Continuă"). One press is taken.
+// the game again ("Din nou") or to go on ("Continuă": in the chapter the game came from, else the main
+// menu). One press is taken.
 #include <memory>
 
 #include "engine/core/registry.h"

@@ -74,6 +74,10 @@ void ActionList::ProccessAction(bool advanceBeforeProccess) {
   engine::Log::Info("Action list processing called!");
   const auto size = static_cast<std::int32_t>(actions.size());
   if (advanceBeforeProccess) {
+    // Moving on is the end of the current action (its film, its game); a difficulty choice leads into
+    // its game instead.
+    if (const auto* done = getActionAt(currentIndex); done && done->subType != ActionSubType::GAME_DIFICULTY)
+      MarkPlayed(currentIndex);
     ++currentIndex;
     // Moving on never stops on an action that does nothing: the child would be left on a finished film.
     while (currentIndex < size && actions[static_cast<std::size_t>(currentIndex)].type == ActionType::NONE)
@@ -89,6 +93,48 @@ void ActionList::ProccessAction(bool advanceBeforeProccess) {
   }
   const InterfaceAction& current = actions[static_cast<std::size_t>(currentIndex)];
   if (current.type != ActionType::NONE) Proccess(current);
+}
+
+void ActionList::MarkPlayed(std::int32_t index) {
+  if (index < 0 || index >= static_cast<std::int32_t>(actions.size())) return;
+  if (played_.size() < actions.size()) played_.resize(actions.size(), false);
+  played_[static_cast<std::size_t>(index)] = true;
+}
+
+bool ActionList::isPlayed(std::int32_t index) const {
+  return index >= 0 && index < static_cast<std::int32_t>(played_.size()) && played_[static_cast<std::size_t>(index)];
+}
+
+bool ActionList::isElementPlayed(const IElement* element) {
+  if (!element) return false;
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    if (!isPlayed(static_cast<std::int32_t>(i))) continue;
+    auto parsed = actions[i].parseName();
+    if (parsed && parsed->isSameElementMetadata(element)) return true;
+  }
+  return false;
+}
+
+bool ActionList::ContinueAfterGame(const std::string& gameScene) {
+  ActionList* chapter = currentChapter();
+  if (!chapter) return false;
+  const InterfaceAction* action = chapter->getActionAt(chapter->currentIndex);
+  if (!action || (action->type != ActionType::GAME && action->type != ActionType::JUMPER) ||
+      action->target != gameScene)
+    return false;
+  chapter->MarkPlayed(chapter->currentIndex);
+  const auto size = static_cast<std::int32_t>(chapter->actions.size());
+  std::int32_t next = chapter->currentIndex + 1;
+  while (next < size && chapter->actions[static_cast<std::size_t>(next)].type == ActionType::NONE) ++next;
+  if (next >= size) {
+    // The chapter is done: the main interface, with the chapter left on its last action.
+    Navigation::Navigator::getInstance()->LoadLevel("Interface");
+    return true;
+  }
+  chapter->currentIndex = next;
+  NavigationEventSystem::getInstance()->dispatchNavivigationStartEvent(
+      NavigationEventParams::Create(EventType::START, NavigationTargetType::CAPITOL, ""));
+  return true;
 }
 
 void ActionList::CreateMovieConfig(const InterfaceAction& action) {

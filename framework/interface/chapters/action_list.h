@@ -4,6 +4,7 @@
 // a film in the film player or a game scene (possibly through difficulty selection).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/interface/chapters/interface_action.h"
@@ -39,10 +40,27 @@ class ActionList {
   // chapter by loading "Interface" when the list is done.
   void ProccessAction(bool advanceBeforeProccess);
   void Proccess(const InterfaceAction& targetAction);
+  // Rewinds to the first action; what was played stays marked.
   void Reset() { currentIndex = 0; }
+
+  // Actions the child has been through in this run (a film watched or skipped to its end, a game
+  // played to its closing scene). A difficulty choice does not count: its game is still to come.
+  void MarkPlayed(std::int32_t index);
+  bool isPlayed(std::int32_t index) const;
+  // Some played action belongs to this element.
+  bool isElementPlayed(const IElement* element);
+
+  // The closing scene of a game goes on. When the selected chapter's current action is that game
+  // (it was started from the chapter), the game counts as played, the action after it becomes current
+  // and the chapter interface comes; after the chapter's last action the main interface comes. Returns
+  // false, doing nothing, when the game did not come from the selected chapter.
+  static bool ContinueAfterGame(const std::string& gameScene);
 
   // The film record an action of type MOVIE makes.
   static void CreateMovieConfig(const InterfaceAction& action);
+
+ private:
+  std::vector<bool> played_;
 };
 
 }  // namespace KivUtils::Interface::InterfacePlayList

@@ -1,6 +1,7 @@
 #include "framework/interface/chapters/capitol_interface.h"
 
 #include "engine/core/log.h"
+#include "engine/core/prefab.h"
 #include "engine/input/input.h"
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
@@ -13,6 +14,7 @@ using InterfacePlayList::CapElementType;
 using InterfacePlayList::Element;
 using KivUtils::Events::MouseEventSystem;
 using KivUtils::Events::MouseEventType;
+constexpr const char* kPlayedMarkName = "PlayedMark";
 }  // namespace
 
 MouseEventSystem* CapitolInterface::Events(engine::SceneObject* o) const {
@@ -39,6 +41,7 @@ void CapitolInterface::Start() {
       events->spriteCollider = engine::Ref(child.GetComponent<engine::Collider2D>());
       events->MouseEvent.Add(this, &CapitolInterface::doElementClick);
       currentCapitolElements_.push_back(engine::Ref(element));
+      if (ActionList::currentChapter()->isElementPlayed(element)) MarkPlayed(*element);
     }
     SelectActive();
   }
@@ -56,6 +59,22 @@ void CapitolInterface::OnDestroy() {
 
 void CapitolInterface::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) handleGoBack(nullptr, MouseEventType::CLICK);
+}
+
+void CapitolInterface::MarkPlayed(Element& e) {
+  if (!playedMark || isMarkedPlayed(&e)) return;
+  engine::SceneObject* mark = engine::Instantiate(*playedMark, &e.sceneObject().transform(), false);
+  if (!mark) return;
+  mark->SetName(kPlayedMarkName);
+  mark->SetActive(true);
+}
+
+bool CapitolInterface::isMarkedPlayed(const Element* e) const {
+  if (!e) return false;
+  const auto& t = e->sceneObject().transform();
+  for (int i = 0; i < t.childCount(); ++i)
+    if (t.GetChild(i)->sceneObject().name() == kPlayedMarkName) return true;
+  return false;
 }
 
 void CapitolInterface::Highlight(Element* e) {

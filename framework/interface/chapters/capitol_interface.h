@@ -19,6 +19,8 @@ class CapitolInterface : public engine::Component {
   engine::Ref<Indicator> indicator;
   std::vector<engine::Ref<engine::SceneObject>> capitols;
   bool skipNoneVisual = false;
+  // Optional, inactive in the scene: copied onto every element the child has played in this run.
+  engine::Ref<engine::SceneObject> playedMark;
 
   std::vector<engine::Ref<InterfacePlayList::Element>> lessonElements;
   std::vector<engine::Ref<InterfacePlayList::Element>> gameElements;
@@ -29,6 +31,8 @@ class CapitolInterface : public engine::Component {
     return currentCapitolElements_;
   }
 
+  // The element carries the played mark.
+  bool isMarkedPlayed(const InterfacePlayList::Element* e) const;
   void SelectActive();
   void JumpTo();
   void handleGoBack(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
@@ -44,11 +48,13 @@ class CapitolInterface : public engine::Component {
         .Field("playButton", &CapitolInterface::playButton)
         .Field("indicator", &CapitolInterface::indicator)
         .Field("capitols", &CapitolInterface::capitols)
-        .Field("skipNoneVisual", &CapitolInterface::skipNoneVisual);
+        .Field("skipNoneVisual", &CapitolInterface::skipNoneVisual)
+        .Field("playedMark", &CapitolInterface::playedMark);
   }
 
  private:
   void Highlight(InterfacePlayList::Element* e);
+  void MarkPlayed(InterfacePlayList::Element& e);
   KivUtils::Events::MouseEventSystem* Events(engine::SceneObject* o) const;
   engine::Ref<InterfacePlayList::Element> activeElement_;
   std::vector<engine::Ref<InterfacePlayList::Element>> currentCapitolElements_;
