@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "framework/common/kiv_cam.h"
+#include "framework/common/preferences.h"
 #include "framework/data/settings_factory.h"
 #include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/cap_button.h"
@@ -136,7 +137,7 @@ void MainInterface::Start() {
     ShowVideoErrorIfDue();
   } else {
     engine::Prefs::SetInt(LOGO_RETRY_COUNT, 0);
-    engine::Prefs::Save();
+    Common::Preferences::Save();
   }
   Navigation::Navigator::getInstance();
   if (versionIndicator) {
@@ -172,7 +173,7 @@ void MainInterface::Update() {
   if (pressingTime >= RESETTING_TIMEOUT) {
     for (const char* key : {LOGO_RETRY_COUNT, BLOCK_ANDROID_VIDEO_ERROR})
       if (engine::Prefs::HasKey(key)) engine::Prefs::DeleteKey(key);
-    engine::Prefs::Save();
+    Common::Preferences::Save();
     engine::Log::Info("Film error state reset.");
     pressingTime = 0;
     resetting = false;
@@ -182,7 +183,7 @@ void MainInterface::Update() {
 void MainInterface::VideoErrorMessageResponseReceived(const std::string&, bool toggle) {
   if (toggle) {
     engine::Prefs::SetString(BLOCK_ANDROID_VIDEO_ERROR, std::to_string(UtcNow()));
-    engine::Prefs::Save();
+    Common::Preferences::Save();
   }
   StartRoutine(RestoreMouseEventsAfterVideoErrorMessage());
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "framework/common/preferences.h"
 #include "framework/data/i_settings.h"
 #include "framework/data/io/io_utility.h"
 #include "framework/data/settings_factory.h"
@@ -206,7 +207,7 @@ void FullscreenPlayer::LoadVideo(MovieConfigPtr config) {
     }
     // Stored before the film is opened: a start that dies inside the film still counts.
     engine::Prefs::SetInt(LOGO_RETRY_COUNT, count + 1);
-    engine::Prefs::Save();
+    Common::Preferences::Save();
   }
   IsRetryAfterRepeatedFail = false;
   canClick_ = true;
