@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/project.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/subsystem.h"
+#include "engine/io/folder_lock.h"
+#include "engine/io/native_dialogs.h"
 #include "product/startup/product_arguments.h"
 #include "product/startup/services_init.h"
 
@@ -197,6 +201,33 @@ int main(int argc, char** argv) {
     std::cout << (problems.empty() ? "content check: no problems\n"
                                    : "content check: " + std::to_string(problems.size()) + " problem(s)\n");
     return problems.empty() ? 0 : 1;
+  }
+  // One run per data folder: two would overwrite each other's settings. The lock goes with the process.
+  std::unique_ptr<engine::FolderLock> dataLock;
+  {
+    const fs::path data = engine::Paths::persistentDataPath();
+    std::string error;
+    switch (engine::FolderLock::TryAcquire(data, dataLock, &error)) {
+      case engine::FolderLock::Result::Acquired: break;
+      case engine::FolderLock::Result::InUse: {
+        engine::Log::Error("The data folder " + data.string() + " is in use by another run of the program.");
+        std::cerr << "revista: the data folder " << data.string()
+                  << " is in use by another run; close that one first (or give another --data-dir)\n";
+        if (engine::NativeDialogs::supported()) {
+          try {
+            engine::NativeDialogs::ShowError("Revista", "Revista este deja deschisă.\n\nÎnchide cealaltă fereastră a "
+                                                        "Revistei, apoi pornește-o din nou.");
+          } catch (const std::exception&) {
+            // The console line above says it.
+          }
+        }
+        return 3;
+      }
+      case engine::FolderLock::Result::Failed:
+        // A folder that cannot even hold the lock file (read-only): the run goes on, unguarded.
+        engine::Log::Warning("The data folder cannot be locked (" + error + "); another run could use it too.");
+        break;
+    }
   }
   if (!scene.empty() && !engine::SceneManager::SceneExists(scene)) {
     std::cerr << "revista: no scene named \"" << scene << "\"; the scenes are:";

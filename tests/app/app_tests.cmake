@@ -1,19 +1,20 @@
 # Runs of the revista program itself.
 set(EXPECT ${CMAKE_CURRENT_SOURCE_DIR}/app/expect.sh)
+# A data folder per test: one run at a time may use a data folder.
 set(DATA ${CMAKE_BINARY_DIR}/app-test-data)
 add_test(NAME app.check_content.product
-  COMMAND ${EXPECT} 0 "no problems" $<TARGET_FILE:revista> --check-content --data-dir ${DATA})
+  COMMAND ${EXPECT} 0 "no problems" $<TARGET_FILE:revista> --check-content --data-dir ${DATA}/check_content.product)
 add_test(NAME app.check_content.unknown_type
   COMMAND ${EXPECT} 1 "scenes/Broken.json: object \"Widget\", component Holder: unknown component type \"Holder\""
-          $<TARGET_FILE:revista> --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/bad_field --data-dir ${DATA})
+          $<TARGET_FILE:revista> --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/bad_field --data-dir ${DATA}/check_content.unknown_type)
 add_test(NAME app.check_content.unknown_field
   COMMAND ${EXPECT} 1 "scenes/Broken.json: object \"Main Camera\", component Camera, field \"halfHight\": unknown field"
-          $<TARGET_FILE:revista> --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_field --data-dir ${DATA})
+          $<TARGET_FILE:revista> --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_field --data-dir ${DATA}/check_content.unknown_field)
 add_test(NAME app.check_content.broken_reference
   COMMAND ${EXPECT} 1 "field \"bg\": broken reference \"@Nowhere#SpriteRenderer\""
-          $<TARGET_FILE:revista> --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_ref --data-dir ${DATA})
+          $<TARGET_FILE:revista> --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_ref --data-dir ${DATA}/check_content.broken_reference)
 add_test(NAME app.headless_frames
-  COMMAND ${EXPECT} 0 "" $<TARGET_FILE:revista> --headless --frames 5 --data-dir ${DATA})
+  COMMAND ${EXPECT} 0 "" $<TARGET_FILE:revista> --headless --frames 5 --data-dir ${DATA}/headless_frames)
 set_tests_properties(app.check_content.product app.check_content.unknown_type app.check_content.unknown_field
   app.check_content.broken_reference app.headless_frames
   PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
@@ -21,31 +22,38 @@ set_tests_properties(app.check_content.product app.check_content.unknown_type ap
 # The command line as a user meets it: unknown options, help, scenes, broken content, screenshots, sound.
 set(REVISTA $<TARGET_FILE:revista>)
 add_test(NAME app.cli.unknown_option
-  COMMAND ${EXPECT} 2 "^revista: unknown option --bogus$" ${REVISTA} --bogus --data-dir ${DATA})
+  COMMAND ${EXPECT} 2 "^revista: unknown option --bogus$" ${REVISTA} --bogus --data-dir ${DATA}/cli.unknown_option)
 add_test(NAME app.cli.help_on_stdout
   COMMAND ${EXPECT} 0 "^  --overlay DIR +a folder laid over the content"
           sh -c "\"$0\" --help 2>/dev/null" ${REVISTA})
 add_test(NAME app.cli.help_lists_product_arguments
   COMMAND ${EXPECT} 0 "^  disable_connectivity +the connectivity check" ${REVISTA} --help)
 add_test(NAME app.cli.product_arguments_and_rest_pass
-  COMMAND ${EXPECT} 0 "" ${REVISTA} --headless --frames 2 --data-dir ${DATA} disable_connectivity -- --not-an-option)
+  COMMAND ${EXPECT} 0 "" ${REVISTA} --headless --frames 2 --data-dir ${DATA}/cli.product_arguments_and_rest_pass disable_connectivity -- --not-an-option)
 add_test(NAME app.cli.unknown_scene
   COMMAND ${EXPECT} 2 "no scene named \"Nowhere\"; the scenes are:.* Start( |$)"
-          ${REVISTA} --headless --frames 2 --scene Nowhere --data-dir ${DATA})
+          ${REVISTA} --headless --frames 2 --scene Nowhere --data-dir ${DATA}/cli.unknown_scene)
 add_test(NAME app.cli.broken_first_scene
   COMMAND ${EXPECT} 1 "scenes/Start.json: invalid JSON at line 3, column 48"
-          ${REVISTA} --headless --frames 5 --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_json --data-dir ${DATA})
+          ${REVISTA} --headless --frames 5 --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_json --data-dir ${DATA}/cli.broken_first_scene)
 add_test(NAME app.cli.broken_project_file
   COMMAND ${EXPECT} 1 "project.json: invalid JSON at line 3, column 17"
-          ${REVISTA} --headless --frames 5 --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_project --data-dir ${DATA})
+          ${REVISTA} --headless --frames 5 --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_project --data-dir ${DATA}/cli.broken_project_file)
 add_test(NAME app.cli.unwritable_screenshot
   COMMAND ${EXPECT} 1 "^revista: cannot write the screenshot to /nonexistent-folder/x.png$"
-          ${REVISTA} --headless --frames 2 --screenshot /nonexistent-folder/x.png --data-dir ${DATA})
+          ${REVISTA} --headless --frames 2 --screenshot /nonexistent-folder/x.png --data-dir ${DATA}/cli.unwritable_screenshot)
 # A real sound back-end without a card: its own noise stays off the console.
 add_test(NAME app.cli.no_sound_card_is_quiet
   COMMAND sh -c "out=$(SDL_AUDIODRIVER=alsa \"$0\" --headless --frames 2 --data-dir \"$1\" 2>&1); printf '%s\\n' \"$out\"; ! printf '%s\\n' \"$out\" | grep -q 'ALSA lib'"
-          ${REVISTA} ${DATA})
+          ${REVISTA} ${DATA}/cli.no_sound_card_is_quiet)
 set_tests_properties(app.cli.unknown_option app.cli.help_on_stdout app.cli.help_lists_product_arguments
   app.cli.product_arguments_and_rest_pass app.cli.unknown_scene app.cli.broken_first_scene
   app.cli.broken_project_file app.cli.unwritable_screenshot app.cli.no_sound_card_is_quiet
   PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
+
+# A second run on a data folder in use (held here by flock for the run) says so and exits non-zero; once
+# the holder is gone, the next run starts.
+add_test(NAME app.cli.data_folder_in_use
+  COMMAND sh -c "mkdir -p \"$1\" && flock \"$1/.revista.lock\" \"$2\" 3 'data folder .* is in use by another run' \"$0\" --headless --frames 2 --data-dir \"$1\" && \"$2\" 0 '' \"$0\" --headless --frames 2 --data-dir \"$1\""
+          ${REVISTA} ${DATA}/data_folder_in_use ${EXPECT})
+set_tests_properties(app.cli.data_folder_in_use PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
