@@ -61,13 +61,37 @@ std::string SettingsCanvas::OptionFromWindowsVideoAPI(WindowsVideoAPI api) {
   throw engine::ArgumentException("Unknown Windows video API.", "api");
 }
 
-bool SettingsCanvas::Visible(const engine::Component* c) { return c && c->sceneObject().activeInHierarchy(); }
+bool SettingsCanvas::Visible(const engine::Component* c) const {
+  // Shown with the canvas: the canvas itself may still be hidden (before its first showing), so only
+  // the objects between it and the control count.
+  if (!c) return false;
+  for (const engine::Transform* t = &c->transform(); t; t = t->parent()) {
+    if (&t->sceneObject() == &sceneObject()) return true;
+    if (!t->sceneObject().activeSelf()) return false;
+  }
+  return c->sceneObject().activeInHierarchy();
+}
+
+std::vector<std::string> SettingsCanvas::QualityLevelTexts(const std::vector<std::string>& names) {
+  // The stored level is its index; only the shown text is translated.
+  static const std::pair<const char*, const char*> kKeys[] = {
+      {"Low", "QUALITY_LEVEL_LOW"}, {"Medium", "QUALITY_LEVEL_MEDIUM"}, {"High", "QUALITY_LEVEL_HIGH"}};
+  auto& language = LanguageProvider::currentLanguage();
+  std::vector<std::string> out;
+  for (const std::string& name : names) {
+    std::string text = name;
+    for (const auto& [known, key] : kKeys)
+      if (name == known) text = language.getText(key);
+    out.push_back(text.empty() ? name : text);
+  }
+  return out;
+}
 
 void SettingsCanvas::Awake() {
   if (AwakeRunGuard) return;
   AwakeRunGuard = true;
   InterfaceCanvasElement::Awake();
-  if (QualityTextOption) QualityTextOption->SetOptions(engine::QualitySettings::names());
+  if (QualityTextOption) QualityTextOption->SetOptions(QualityLevelTexts(engine::QualitySettings::names()));
   if (ResetProgressButton) {
     ResetProgressButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] { DoResetProgress(); }));
     ResetProgressButton->sceneObject().SetActive(false);
@@ -113,9 +137,10 @@ void SettingsCanvas::Activate() {
     if (level >= 0 && level < static_cast<int>(QualityTextOption->Options.size())) QualityTextOption->SetOptionWithoutEvent(level);
   }
   if (Settings) {
-    if (Visible(MobileVideoLoadModeSelector.get())) MobileVideoLoadModeSelector->CurrentOptionIndex(Settings->MobileVideoLoadMode());
+    if (Visible(MobileVideoLoadModeSelector.get()))
+      ShowStored(*MobileVideoLoadModeSelector, Settings->MobileVideoLoadMode());
     if (Visible(AndroidVideoAPISelector.get()))
-      AndroidVideoAPISelector->CurrentOptionIndex(static_cast<std::int32_t>(Settings->AndroidVideoAPI()));
+      ShowStored(*AndroidVideoAPISelector, static_cast<std::int32_t>(Settings->AndroidVideoAPI()));
     if (Visible(VideoOptionsHolder.get()) && Visible(WindowsVideoAPISelector.get()))
       WindowsVideoAPISelector->SetOptionWithoutEvent(OptionFromWindowsVideoAPI(Settings->WindowsVideoAPI()));
     // The music slider is hidden, yet Apply stores it: it must hold the stored value, quietly.
@@ -139,20 +164,34 @@ void SettingsCanvas::ApplySettings() {
     Settings->QualityLevel(QualityTextOption->CurrentOptionIndex());
     engine::QualitySettings::SetQualityLevel(QualityTextOption->CurrentOptionIndex());
   }
-  if (MobileVideoLoadModeSelector) Settings->MobileVideoLoadMode(MobileVideoLoadModeSelector->CurrentOptionIndex());
-  if (SFXVolumeSlider) Settings->sfxVolume(SFXVolumeSlider->value());
-  if (MusicVolumeSlider) Settings->backgroundVolume(MusicVolumeSlider->value());
-  if (VoiceVolumeSlider) Settings->voiceVolume(VoiceVolumeSlider->value());
+  // Only what differs from the store is stored: a value the dialog did not change stays as it is (and
+  // announces nothing).
+  if (MobileVideoLoadModeSelector && MobileVideoLoadModeSelector->CurrentOptionIndex() != Settings->MobileVideoLoadMode())
+    Settings->MobileVideoLoadMode(MobileVideoLoadModeSelector->CurrentOptionIndex());
+  if (SFXVolumeSlider && SFXVolumeSlider->value() != Settings->sfxVolume()) Settings->sfxVolume(SFXVolumeSlider->value());
+  if (MusicVolumeSlider && MusicVolumeSlider->value() != Settings->backgroundVolume())
+    Settings->backgroundVolume(MusicVolumeSlider->value());
+  if (VoiceVolumeSlider && VoiceVolumeSlider->value() != Settings->voiceVolume())
+    Settings->voiceVolume(VoiceVolumeSlider->value());
   AndroidVideoAPI api = AndroidVideoAPI::EXO_PLAYER;
   try {
     if (AndroidVideoAPISelector && AndroidVideoAPISelector->TextOption() == kMediaPlayer) api = AndroidVideoAPI::MEDIA_PLAYER;
   } catch (const std::exception&) {
     api = AndroidVideoAPI::EXO_PLAYER;
   }
-  Settings->AndroidVideoAPI(api);
-  if (Visible(VideoOptionsHolder.get()) && Visible(WindowsVideoAPISelector.get()))
-    Settings->WindowsVideoAPI(WindowsVideoAPIFromOption(WindowsVideoAPISelector->TextOption()));
+  if (api != Settings->AndroidVideoAPI()) Settings->AndroidVideoAPI(api);
+  if (Visible(VideoOptionsHolder.get()) && Visible(WindowsVideoAPISelector.get())) {
+    const WindowsVideoAPI windows = WindowsVideoAPIFromOption(WindowsVideoAPISelector->TextOption());
+    if (windows != Settings->WindowsVideoAPI()) Settings->WindowsVideoAPI(windows);
+  }
   Invoke([this] { closeMe(); }, kCloseDelay);
+}
+
+void SettingsCanvas::ShowStored(TextOptionsUI& picker, std::int32_t stored) {
+  // A stored value outside the picker's options shows the first option.
+  const auto count = static_cast<std::int32_t>(picker.Options.size());
+  if (count == 0) return;
+  picker.CurrentOptionIndex(stored >= 0 && stored < count ? stored : 0);
 }
 
 void SettingsCanvas::DoResetProgress() {}

@@ -1,7 +1,10 @@
 #pragma once
-// The settings canvas: quality, film options, the three volumes; Apply stores them through the
-// current settings object, which announces each change.
+// The settings canvas: quality, film options, the three volumes. Showing it puts the stored values on
+// screen; Apply stores, through the current settings object, what differs from them (each stored
+// change is announced).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
@@ -43,8 +46,12 @@ class SettingsCanvas : public InterfaceCanvasElement {
 
   static void Describe(engine::Fields<SettingsCanvas>& f);
 
+  // The quality levels' texts as the dialog shows them (translated where the language table knows them).
+  static std::vector<std::string> QualityLevelTexts(const std::vector<std::string>& names);
+
  private:
-  static bool Visible(const engine::Component* c);
+  bool Visible(const engine::Component* c) const;
+  static void ShowStored(TextOptionsUI& picker, std::int32_t stored);
 };
 ENGINE_COMPONENT(SettingsCanvas, InterfaceCanvasElement)
 

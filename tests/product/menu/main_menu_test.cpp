@@ -2,6 +2,10 @@
 // reaching the sound layers, the settings button's hold, Escape, the version label, and the recovery
 // from films that failed again and again.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/application.h"
 #include "engine/core/prefs.h"
@@ -160,13 +164,62 @@ TEST_F(Menu, OpenThenApplyKeepsTheMusicAndMediaPlayerIsStored) {
   EXPECT_EQ(canvas->AndroidVideoAPISelector->TextOption(), "MediaPlayer");
   canvas->ApplyButton->Press();
   EXPECT_FLOAT_EQ(s->backgroundVolume(), 0.126f);
-  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(announced, 0);  // unchanged on screen: not stored again
   EXPECT_EQ(s->AndroidVideoAPI(), AndroidVideoAPI::MEDIA_PLAYER);
   s->SettingsChanged().Remove(token);
   h.Advance(0.2);
   EXPECT_FALSE(canvas->sceneObject().activeSelf());
   h.Step(3);
   EXPECT_TRUE(Capturing());
+}
+
+// The film pickers show what is stored, from the dialog's first showing on a fresh menu (as after a
+// restart); Apply with nothing changed stores and announces nothing, and a changed picker stores only
+// itself. Quality levels show in Romanian.
+TEST_F(Menu, TheSettingsShowTheStoredFilmChoicesAndApplyStoresOnlyChanges) {
+  ReachMenu();
+  auto* s = SettingsFactory::Settings();
+  struct Case {
+    std::int32_t mode;
+    AndroidVideoAPI api;
+    const char* modeText;
+    const char* apiText;
+  } cases[] = {{1, AndroidVideoAPI::MEDIA_PLAYER, "din fișier", "MediaPlayer"},
+               {0, AndroidVideoAPI::MEDIA_PLAYER, "din memorie", "MediaPlayer"},
+               {1, AndroidVideoAPI::EXO_PLAYER, "din fișier", "ExoPlayer"},
+               {0, AndroidVideoAPI::EXO_PLAYER, "din memorie", "ExoPlayer"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.modeText + std::string(" ") + c.apiText);
+    s->MobileVideoLoadMode(c.mode);
+    s->AndroidVideoAPI(c.api);
+    ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface"));
+    ASSERT_TRUE(Settle());
+    h.Step();
+    TapObject("Setari");
+    h.Step();
+    auto* canvas = Main()->settingsCanvas.get();
+    ASSERT_TRUE(canvas->sceneObject().activeSelf());
+    EXPECT_EQ(canvas->MobileVideoLoadModeSelector->TextOption(), c.modeText);
+    EXPECT_EQ(canvas->AndroidVideoAPISelector->TextOption(), c.apiText);
+    EXPECT_EQ(canvas->QualityTextOption->Options, (std::vector<std::string>{"Scăzută", "Medie", "Ridicată"}));
+    std::vector<KivUtils::Data::SettingsType> announced;
+    auto token = s->SettingsChanged().Add([&](KivUtils::Data::SettingsType t) { announced.push_back(t); });
+    canvas->ApplyButton->Press();
+    EXPECT_TRUE(announced.empty());
+    EXPECT_EQ(s->MobileVideoLoadMode(), c.mode);
+    EXPECT_EQ(s->AndroidVideoAPI(), c.api);
+    h.Advance(0.3);
+    // Once more with the load mode turned: only it is stored.
+    TapObject("Setari");
+    h.Step();
+    canvas->MobileVideoLoadModeSelector->ButtonClick(c.mode == 0 ? 1 : -1);
+    canvas->ApplyButton->Press();
+    EXPECT_EQ(announced, std::vector<KivUtils::Data::SettingsType>{KivUtils::Data::SettingsType::MOBILE_VIDEO_LOAD_MODE});
+    EXPECT_EQ(s->MobileVideoLoadMode(), 1 - c.mode);
+    EXPECT_EQ(s->AndroidVideoAPI(), c.api);
+    s->SettingsChanged().Remove(token);
+    h.Advance(0.3);
+  }
 }
 
 TEST_F(Menu, HoldingSettingsFiveSecondsResetsTheFilmErrorState) {
@@ -294,6 +347,65 @@ TEST_F(Menu, RecoveryFromRepeatedFilmFailuresEndToEnd) {
   EXPECT_EQ(Prefs::GetInt(MainInterface::LOGO_RETRY_COUNT, -1), 0);
   EXPECT_EQ(h.engine().FindFirst<FallbackMessageBox>(), nullptr);
   EXPECT_TRUE(Capturing());
+}
+
+}  // namespace
+
+namespace {
+
+// A data folder that cannot be written (here: its path runs through a plain file, which holds even for
+// a privileged user): the logo plays, the first-use intro plays, the settings and the table of contents
+// open, and the problem is logged once; the settings are kept in memory for the run.
+TEST(MenuOnAnUnwritableDataFolder, EveryScreenStillWorks) {
+  const auto root = std::filesystem::temp_directory_path() / ("revista-ro-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  { std::ofstream(root / "file") << "not a folder"; }
+  Harness::Options o = Product();
+  o.dataDir = root / "file" / "data";
+  Harness h(o);
+  auto settle = [&](const char* scene) {
+    return h.StepUntil(
+        [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
+  };
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));
+  ASSERT_TRUE(h.StepUntil([] { return FullscreenPlayer::Instance() && FullscreenPlayer::Instance()->mediaPlayer(); }, 300));
+  EXPECT_EQ(FullscreenPlayer::Instance()->config()->targetMovie, "logo.mp4");
+  // The menu, then the first-use intro on its own.
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 1500));
+  ASSERT_TRUE(h.StepUntil([] {
+    auto* p = FullscreenPlayer::Instance();
+    return SceneManager::activeSceneName() == "VideoPlayer" && p && p->mediaPlayer();
+  }, 1500));
+  EXPECT_EQ(FullscreenPlayer::Instance()->config()->targetMovie, "intro.mp4");
+  EXPECT_TRUE(SettingsFactory::Settings()->playedIntro());  // kept in memory
+  h.Advance(1.0);
+  h.PressKey(KeyCode::Escape);
+  ASSERT_TRUE(settle("Interface"));
+  h.Step(2);
+  EXPECT_EQ(h.engine().FindFirst<FullscreenPlayer>(), nullptr);  // seen: the menu stays
+  auto* m = h.engine().FindFirst<MainInterface>();
+  ASSERT_NE(m, nullptr);
+  auto find = [&](const std::string& name) -> SceneObject* {
+    for (SceneObject* obj : h.engine().AllObjects())
+      if (obj->name() == name) return obj;
+    return nullptr;
+  };
+  for (const char* button : {"Setari", "Cuprins"}) {
+    SCOPED_TRACE(button);
+    SceneObject* b = find(button);
+    ASSERT_NE(b, nullptr);
+    h.Tap(b->transform().position().xy());
+    h.Step();
+    ASSERT_NE(m->activeCanvas.get(), nullptr);
+    EXPECT_TRUE(m->activeCanvas->sceneObject().activeSelf());
+    m->activeCanvas->closeMe();
+    h.Advance(0.3);
+  }
+  EXPECT_EQ(h.CountLogs("SceneInitMonitor timed out!"), 0);
+  EXPECT_EQ(h.CountLogs("The preferences cannot be stored"), 1);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace
