@@ -349,6 +349,8 @@ class TreeCloner final : public CloneContext {
   }
 
   SceneObject* Copy(SceneObject& src, Scene* scene, Transform* parent) {
+    // The children as they were: a copy placed under its own original is not copied into itself.
+    const std::vector<SceneObject*> children = src.children();
     SceneObject* dst = detail::EngineAccess::NewObject(src.name(), scene, parent, true);
     created.push_back(dst);
     objects_[&src] = dst;
@@ -370,7 +372,7 @@ class TreeCloner final : public CloneContext {
       components_[c.get()] = nc;
       pairs_.emplace_back(c.get(), nc);
     }
-    for (SceneObject* child : src.children()) Copy(*child, scene, &dst->transform());
+    for (SceneObject* child : children) Copy(*child, scene, &dst->transform());
     return dst;
   }
 

@@ -243,4 +243,20 @@ TEST(ContentCheckFixture, TheTestContentIsClean) {
   EXPECT_TRUE(SceneLoader::CheckContent().empty());
 }
 
+TEST(SceneCopies, AnObjectCopiedUnderItselfIsCopiedOnce) {
+  // A copy of a picture placed under that picture (an outline behind it): the copy holds the picture's
+  // children as they were, not the copy itself again.
+  Harness h;
+  SceneObject* picture = h.Create("Picture");
+  SceneObject* leaf = h.Create("Leaf");
+  leaf->transform().SetParent(&picture->transform(), false);
+  SceneObject* copy = Instantiate(*picture, &picture->transform(), false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform().parent(), &picture->transform());
+  ASSERT_EQ(picture->children().size(), 2u);
+  ASSERT_EQ(copy->children().size(), 1u);
+  EXPECT_EQ(copy->children()[0]->name(), "Leaf");
+  EXPECT_TRUE(copy->children()[0]->children().empty());
+}
+
 }  // namespace
