@@ -35,4 +35,11 @@ void Component::InvokeRepeating(std::function<void()> fn, float firstDelay, floa
 void Component::CancelInvoke() { detail::EngineAccess::CancelInvoke(*this); }
 bool Component::IsInvoking() const { return detail::EngineAccess::IsInvoking(*this); }
 
+void Component::StopListening() {
+  std::vector<Listening> all;
+  all.swap(listening_);
+  for (auto& l : all)
+    if (l.holderAlive()) l.remove();
+}
+
 }  // namespace engine

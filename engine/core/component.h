@@ -2,8 +2,12 @@
 // A behaviour or property attached to a scene object. The engine calls its hooks in a fixed order
 // each frame (see engine.h); timed routines and delayed calls are owned by the component that started them.
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -62,7 +66,67 @@ class Component : public Object {
   void CancelInvoke();
   bool IsInvoking() const;
 
+  // Listens to an event for as long as this component lives: the handler is taken off when the
+  // component is destroyed (whatever its OnDestroy does). `holder` is what the event belongs to; when
+  // it is gone first there is nothing to take off. The handler is a callable or a method of this
+  // component's class.
+  template <class... Args, class F>
+  void Listen(const Object& holder, Event<Args...>& event, F&& handler) {
+    std::weak_ptr<detail::Life> life = holder.life();
+    Subscribe(event, std::forward<F>(handler), [life] {
+      auto l = life.lock();
+      return l && l->alive;
+    });
+  }
+  template <class H, class... Args, class F>
+  void Listen(const std::shared_ptr<H>& holder, Event<Args...>& event, F&& handler) {
+    std::weak_ptr<H> weak = holder;
+    Subscribe(event, std::forward<F>(handler), [weak] { return !weak.expired(); });
+  }
+  // An event that lasts for the whole run (a process-wide one).
+  template <class... Args, class F>
+  void Listen(Event<Args...>& event, F&& handler) {
+    Subscribe(event, std::forward<F>(handler), [] { return true; });
+  }
+  // Takes this component's handlers off every event it listens to through Listen.
+  void StopListening();
+
  private:
+  template <class M>
+  struct MethodClass;
+  template <class C, class... A>
+  struct MethodClass<void (C::*)(A...)> {
+    using type = C;
+  };
+  template <class... Args, class F>
+  void Subscribe(Event<Args...>& event, F&& handler, std::function<bool()> holderAlive) {
+    using Fn = std::decay_t<F>;
+    std::function<void(Args...)> call;
+    if constexpr (std::is_member_function_pointer_v<Fn>) {
+      using C = typename MethodClass<Fn>::type;
+      static_assert(std::is_base_of_v<Component, C>, "a method handler belongs to the listening component");
+      C* self = static_cast<C*>(this);
+      Fn m = handler;
+      call = [self, m, me = std::weak_ptr<detail::Life>(life())](Args... a) {
+        if (auto l = me.lock(); l && l->alive) (self->*m)(a...);
+      };
+    } else {
+      Fn fn = std::forward<F>(handler);
+      call = [fn, me = std::weak_ptr<detail::Life>(life())](Args... a) {
+        if (auto l = me.lock(); l && l->alive) fn(a...);
+      };
+    }
+    event.Add(static_cast<const void*>(this), std::move(call));
+    Event<Args...>* at = &event;
+    const void* owner = this;
+    listening_.push_back({std::move(holderAlive), [at, owner] { at->RemoveOwner(owner); }});
+  }
+  struct Listening {
+    std::function<bool()> holderAlive;
+    std::function<void()> remove;
+  };
+  std::vector<Listening> listening_;
+
   friend class SceneObject;
   friend class Engine;
   SceneObject* owner_ = nullptr;

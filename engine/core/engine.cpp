@@ -405,6 +405,7 @@ void Engine::DestroyNow(SceneObject& o) {
       StopAllRoutines(*c);
       CancelInvoke(*c);
       if (c->awoken_) Guarded([&] { c->OnDestroy(); });
+      c->StopListening();
     }
   auto& siblings = o.SiblingList();
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
@@ -441,6 +442,7 @@ void Engine::DestroyNow(Component& c) {
   CancelInvoke(c);
   if (c.awoken_ && c.alive()) Guarded([&] { c.OnDestroy(); });
   if (!c.alive()) return;
+  c.StopListening();
   for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
     if (it->get() == &c) {
       c.MarkDestroyed();

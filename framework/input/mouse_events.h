@@ -100,6 +100,17 @@ class GenericMouseEvent : public engine::Component, public IMouseEventSystem {
 class MouseEventSystem : public GenericMouseEvent<engine::SceneObject> {};
 ENGINE_COMPONENT(MouseEventSystem, engine::Component)
 
+// Makes `object` report its pointer events to `listener` for as long as the listener lives, through the
+// event component E on the object (added when it has none). The handler is a method of the listener's
+// class or a callable taking (target, type). A null object gives nothing (null).
+template <class E = MouseEventSystem, class L, class H>
+E* ListenToPointer(L& listener, engine::SceneObject* object, H&& handler) {
+  if (!object) return nullptr;
+  E* events = object->template GetOrAddComponent<E>();
+  listener.Listen(*events, events->MouseEvent, std::forward<H>(handler));
+  return events;
+}
+
 }  // namespace KivUtils::Events
 
 ENGINE_ENUM(KivUtils::Events::MouseEventType, {"CLICK", KivUtils::Events::MouseEventType::CLICK},

@@ -2,23 +2,21 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/singletons.h"
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
 
 namespace KivUtils::Interface {
 
-void DificultySelector::Start() {
-  for (const auto& button : {medieButton, mareButton}) {
-    if (!button) continue;
-    auto* events = button->GetOrAddComponent<KivUtils::Events::MouseEventSystem>();
-    events->MouseEvent.Add(this, &DificultySelector::Select);
-    listened_.emplace_back(events);
-  }
-}
+namespace {
+const bool kReset = [] {
+  engine::Singletons::Register("KivUtils.DificultyLevel", [] { DificultyLevel::SelectedDifficulty = 0; });
+  return true;
+}();
+}  // namespace
 
-void DificultySelector::OnDestroy() {
-  for (auto& e : listened_)
-    if (e) e->MouseEvent.Remove(this, &DificultySelector::Select);
+void DificultySelector::Start() {
+  for (const auto& button : {medieButton, mareButton}) KivUtils::Events::ListenToPointer(*this, button.get(), &DificultySelector::Select);
 }
 
 void DificultySelector::Select(engine::SceneObject* target, KivUtils::Events::MouseEventType type) {

@@ -21,15 +21,11 @@ class DificultySelector : public engine::Component {
   bool clicked = false;
 
   void Start() override;
-  void OnDestroy() override;
   void Select(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
 
   static void Describe(engine::Fields<DificultySelector>& f) {
     f.Field("medieButton", &DificultySelector::medieButton).Field("mareButton", &DificultySelector::mareButton);
   }
-
- private:
-  std::vector<engine::Ref<KivUtils::Events::MouseEventSystem>> listened_;
 };
 ENGINE_COMPONENT(DificultySelector, engine::Component)
 

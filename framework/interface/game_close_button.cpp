@@ -14,17 +14,10 @@ namespace KivUtils::Interface {
 using InterfacePlayList::ActionList;
 using InterfacePlayList::ActionType;
 
-void GameCloseButton::Start() {
-  events_ = engine::Ref<KivUtils::Events::MouseEventSystem>(sceneObject().GetOrAddComponent<KivUtils::Events::MouseEventSystem>());
-  events_->MouseEvent.Add(this, &GameCloseButton::OnPointer);
-}
+void GameCloseButton::Start() { KivUtils::Events::ListenToPointer(*this, &sceneObject(), &GameCloseButton::OnPointer); }
 
 void GameCloseButton::Update() {
   if (engine::Input::backKeyDown()) doExit();
-}
-
-void GameCloseButton::OnDestroy() {
-  if (events_) events_->MouseEvent.Remove(this, &GameCloseButton::OnPointer);
 }
 
 void GameCloseButton::OnPointer(engine::SceneObject*, KivUtils::Events::MouseEventType type) {

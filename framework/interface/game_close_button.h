@@ -13,12 +13,8 @@ class GameCloseButton : public engine::Component {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnPointer(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
   virtual void doExit();
-
- private:
-  engine::Ref<KivUtils::Events::MouseEventSystem> events_;
 };
 ENGINE_COMPONENT(GameCloseButton, engine::Component)
 

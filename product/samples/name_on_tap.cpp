@@ -8,18 +8,11 @@
 
 using KivUtils::Sound::SoundManager;
 
-void NameOnTap::Awake() {
-  events_ = engine::Ref<KivUtils::Events::MouseEventSystem>(sceneObject().GetOrAddComponent<KivUtils::Events::MouseEventSystem>());
-  if (events_) events_->MouseEvent.Add(this, &NameOnTap::OnPointer);
-}
+void NameOnTap::Awake() { KivUtils::Events::ListenToPointer(*this, &sceneObject(), &NameOnTap::OnPointer); }
 
 void NameOnTap::Start() {
   if (auto audio = engine::Resources::Load<engine::AudioClip>(clipFolder + "/" + sceneObject().name()))
     clip_ = SoundManager::getInstance()->addSound(audio, SoundManager::VOICE);
-}
-
-void NameOnTap::OnDestroy() {
-  if (events_) events_->MouseEvent.Remove(this, &NameOnTap::OnPointer);
 }
 
 void NameOnTap::OnPointer(engine::SceneObject*, KivUtils::Events::MouseEventType type) {

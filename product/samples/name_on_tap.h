@@ -13,12 +13,10 @@ class NameOnTap : public engine::Component {
   std::string clipFolder = "Sounds/Names";
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void OnPointer(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
   static void Describe(engine::Fields<NameOnTap>& f) { f.Field("clipFolder", &NameOnTap::clipFolder); }
 
  private:
   std::shared_ptr<KivUtils::Sound::SoundClip> clip_;
-  engine::Ref<KivUtils::Events::MouseEventSystem> events_;
 };
 ENGINE_COMPONENT(NameOnTap, engine::Component)

@@ -4,21 +4,15 @@
 #include "engine/input/input.h"
 #include "framework/interface/navigation/navigator.h"
 
-using KivUtils::Events::MouseEventSystem;
 using KivUtils::Events::MouseEventType;
 using KivUtils::Interface::Navigation::Navigator;
 
 void CustomGameCloseButton::Start() {
-  events_ = engine::Ref<MouseEventSystem>(sceneObject().GetOrAddComponent<MouseEventSystem>());
-  events_->MouseEvent.Add(this, &CustomGameCloseButton::OnPointer);
+  KivUtils::Events::ListenToPointer(*this, &sceneObject(), &CustomGameCloseButton::OnPointer);
 }
 
 void CustomGameCloseButton::Update() {
   if (engine::Input::backKeyDown()) DoExit();
-}
-
-void CustomGameCloseButton::OnDestroy() {
-  if (events_) events_->MouseEvent.Remove(this, &CustomGameCloseButton::OnPointer);
 }
 
 void CustomGameCloseButton::OnPointer(engine::SceneObject*, MouseEventType type) {

@@ -10,11 +10,7 @@ class CustomGameCloseButton : public engine::Component {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void OnPointer(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
   virtual void DoExit();
-
- private:
-  engine::Ref<KivUtils::Events::MouseEventSystem> events_;
 };
 ENGINE_COMPONENT(CustomGameCloseButton, engine::Component)

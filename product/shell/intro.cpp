@@ -8,7 +8,6 @@
 #include "framework/interface/navigation/navigator.h"
 #include "product/shell/game_settings.h"
 
-using KivUtils::Events::MouseEventSystem;
 using KivUtils::Events::MouseEventType;
 using KivUtils::Interface::Navigation::Navigator;
 using KivUtils::Sound::SoundManager;
@@ -26,13 +25,13 @@ void Intro::Start() {
     if (introAudioClip) {
       soundClip = soundManager->addSound(introAudioClip, SoundManager::VOICE);
       playing_ = soundManager->Play(soundClip);
-      if (playing_) playing_->SoundComplete.Add(this, &Intro::OnIntroSoundComplete);
+      if (playing_) Listen(playing_, playing_->SoundComplete, &Intro::OnIntroSoundComplete);
     } else {
       engine::Log::Error("Failed to load audio clip from Resources.");
     }
   }
-  Listen(skipButton, &Intro::Skip);
-  Listen(backButton, &Intro::DoBack);
+  KivUtils::Events::ListenToPointer(*this, skipButton.get(), &Intro::Skip);
+  KivUtils::Events::ListenToPointer(*this, backButton.get(), &Intro::DoBack);
 }
 
 void Intro::ShowCard(int chapter, int game) {
@@ -46,24 +45,6 @@ void Intro::ShowCard(int chapter, int game) {
     return;
   }
   cards->setCurrentChildIndex(game - 1);
-}
-
-void Intro::Listen(const engine::Ref<engine::SceneObject>& button,
-                   void (Intro::*handler)(engine::SceneObject*, MouseEventType)) {
-  if (!button) return;
-  auto* events = button->GetOrAddComponent<MouseEventSystem>();
-  events->MouseEvent.Add(this, handler);
-  listened_.emplace_back(events);
-}
-
-void Intro::OnDestroy() {
-  if (playing_) playing_->SoundComplete.Remove(this, &Intro::OnIntroSoundComplete);
-  playing_.reset();
-  for (auto& e : listened_) {
-    if (!e) continue;
-    e->MouseEvent.Remove(this, &Intro::Skip);
-    e->MouseEvent.Remove(this, &Intro::DoBack);
-  }
 }
 
 // A press while another scene is still coming is not taken (and may come again): the load it asks for
@@ -92,7 +73,7 @@ void Intro::OnIntroSoundComplete(KivUtils::Sound::AudibleSound*) {
 }
 
 void Intro::StopAndCleanUpSounds() {
-  if (playing_) playing_->SoundComplete.Remove(this, &Intro::OnIntroSoundComplete);
+  if (playing_) playing_->SoundComplete.RemoveOwner(this);
   if (SoundManager* m = SoundManager::current()) {
     m->StopAll();
     m->CleanUp();

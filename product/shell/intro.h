@@ -25,7 +25,6 @@ class Intro : public engine::Component {
   bool canClick = true;
 
   void Start() override;
-  void OnDestroy() override;
 
   void Skip(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
   void DoBack(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
@@ -43,8 +42,6 @@ class Intro : public engine::Component {
 
  private:
   void ShowCard(int chapter, int game);
-  void Listen(const engine::Ref<engine::SceneObject>& button, void (Intro::*handler)(engine::SceneObject*, KivUtils::Events::MouseEventType));
   std::shared_ptr<KivUtils::Sound::AudibleSound> playing_;
-  std::vector<engine::Ref<KivUtils::Events::MouseEventSystem>> listened_;
 };
 ENGINE_COMPONENT(Intro, engine::Component)

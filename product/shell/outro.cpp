@@ -10,21 +10,14 @@
 #include "product/shell/game_settings.h"
 
 using KivUtils::Events::MouseEventProccessor;
-using KivUtils::Events::MouseEventSystem;
 using KivUtils::Events::MouseEventType;
 using KivUtils::Interface::InterfacePlayList::ActionList;
 using KivUtils::Interface::Navigation::Navigator;
 using KivUtils::Sound::SoundManager;
 
 void Outro::Start() {
-  auto listen = [this](const engine::Ref<engine::SceneObject>& button, auto handler) {
-    if (!button) return;
-    auto* events = button->GetOrAddComponent<MouseEventSystem>();
-    events->MouseEvent.Add(this, handler);
-    listened_.emplace_back(events);
-  };
-  listen(continuaButton, &Outro::Continue);
-  listen(replayButton, &Outro::Replay);
+  KivUtils::Events::ListenToPointer(*this, continuaButton.get(), &Outro::Continue);
+  KivUtils::Events::ListenToPointer(*this, replayButton.get(), &Outro::Replay);
   // The game's end turned capture off so that no late tap reached it.
   MouseEventProccessor::Instance()->setCaptureEvents(true);
   SoundManager::reset();
@@ -42,14 +35,6 @@ void Outro::Start() {
   }
   soundClip = soundManager->addSound(outroAudioClip, SoundManager::VOICE);
   soundManager->Play(soundClip);
-}
-
-void Outro::OnDestroy() {
-  for (auto& e : listened_) {
-    if (!e) continue;
-    e->MouseEvent.Remove(this, &Outro::Continue);
-    e->MouseEvent.Remove(this, &Outro::Replay);
-  }
 }
 
 void Outro::Replay(engine::SceneObject*, MouseEventType type) {

@@ -22,15 +22,11 @@ class Outro : public engine::Component {
   bool canClick = true;
 
   void Start() override;
-  void OnDestroy() override;
   void Replay(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
   void Continue(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
 
   static void Describe(engine::Fields<Outro>& f) {
     f.Field("continuaButton", &Outro::continuaButton).Field("replayButton", &Outro::replayButton);
   }
-
- private:
-  std::vector<engine::Ref<KivUtils::Events::MouseEventSystem>> listened_;
 };
 ENGINE_COMPONENT(Outro, engine::Component)
