@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/singletons.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/controls.h"
 #include "framework/input/mouse_event_proccessor.h"
@@ -14,6 +15,13 @@
 #include "framework/video/movie_config.h"
 
 namespace KivUtils::Interface {
+
+namespace {
+const bool kReset = [] {
+  engine::Singletons::Register("KivUtils.CapButton", [] { CapButton::isIntroOffline = false; });
+  return true;
+}();
+}  // namespace
 
 using KivUtils::Events::MouseEventSystem;
 using KivUtils::Events::MouseEventType;

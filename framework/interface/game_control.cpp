@@ -1,10 +1,21 @@
 #include "framework/interface/game_control.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/singletons.h"
 #include "framework/interface/events/navigation_events.h"
 #include "framework/interface/navigation/navigator.h"
 
 namespace KivUtils::Interface {
+
+namespace {
+const bool kReset = [] {
+  engine::Singletons::Register("KivUtils.GameControl", [] {
+    GameControl::lastOutroCapIndex = 0;
+    GameControl::lastOutroGameIndex = 0;
+  });
+  return true;
+}();
+}  // namespace
 
 using KivUtils::Events::MouseEventSystem;
 using KivUtils::Events::MouseEventType;

@@ -2,6 +2,16 @@
 
 #include <charconv>
 
+#include "engine/core/singletons.h"
+
+namespace {
+// Each run (and each test's engine) starts with the keys a fresh start has.
+const bool kReset = [] {
+  engine::Singletons::Register("Product.GameSettings", [] { GameSettings::Reset(); });
+  return true;
+}();
+}  // namespace
+
 std::vector<std::int32_t> GameSettings::GetIntsFromString(std::string_view value) {
   std::vector<std::int32_t> out;
   std::size_t i = 0;
