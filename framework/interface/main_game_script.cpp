@@ -1,14 +1,11 @@
 #include "framework/interface/main_game_script.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "engine/core/scene_manager.h"
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/events/navigation_events.h"
 #include "framework/interface/navigation/navigator.h"
-#include "framework/interface/stars_main_game_script.h"
-#include "framework/interface/stars_score_helper.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/video/movie_config.h"
 
@@ -62,28 +59,5 @@ void MainGameScript::die(std::int32_t state) {
         Events::NavigationEventParams::Create(Events::EventType::START, Events::NavigationTargetType::MOVIE, ""));
   chapter->ProccessAction(true);
 }
-
-namespace detail {
-
-std::int32_t ScorePercentage(std::int32_t good, std::int32_t total) {
-  if (total == 0) return 0;
-  const float quotient = static_cast<float>(good) * 100.0f / static_cast<float>(total);
-  if (!std::isfinite(quotient)) return 0;
-  return static_cast<std::int32_t>(std::nearbyint(static_cast<double>(quotient)));
-}
-
-void FinishWithScore(MainGameScript&, std::int32_t good, std::int32_t total) {
-  if (good > total) {
-    engine::Log::Error(
-        "Something went wrong! Correct answer count cannot be bigger than the number of questions asked!");
-    return;
-  }
-  StarsScoreHelper::setLastScore(ScorePercentage(good, total));
-  engine::Log::Info("GAME DONE WITH SCORE: " + std::to_string(StarsScoreHelper::GetScore()) +
-                    " out of 100, should load outro screen");
-  Navigation::Navigator::getInstance()->LoadLevel("Outro");
-}
-
-}  // namespace detail
 
 }  // namespace KivUtils::Interface

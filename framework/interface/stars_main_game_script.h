@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "framework/interface/game_end.h"
 #include "framework/interface/main_game_script.h"
 
 namespace KivUtils::Interface {
@@ -14,7 +15,7 @@ namespace KivUtils::Interface {
 namespace detail {
 // The percentage of good first answers, rounded halves to even; 0 with no question.
 std::int32_t ScorePercentage(std::int32_t goodAnswerCount, std::int32_t totalAskedQuestions);
-// Publishes the score and loads "Outro" (the shared end of every StarsMainGameScript).
+// Publishes the score and leaves for "Outro" the way every game ends (GameEnd).
 void FinishWithScore(MainGameScript& game, std::int32_t goodAnswerCount, std::int32_t totalAskedQuestions);
 }  // namespace detail
 
@@ -70,8 +71,10 @@ class StarsMainGameScript : public MainGameScript {
     return std::find(badAnswers->begin(), badAnswers->end(), answer) == badAnswers->end();
   }
 
-  // Ends the game with a score. (A second call is not refused.)
+  // Ends the game with a score. A second call, or one while a scene is loading, is refused: the game
+  // ends once, as every game does.
   virtual void die() {
+    if (!GameEnd::MayEnd(gameIsDead)) return;
     gameIsDead = true;
     detail::FinishWithScore(*this, goodAnswerCount, totalAskedQuestions);
   }

@@ -9,16 +9,12 @@
 class PlaceholderGame : public CustomMainGameScript {
  public:
   engine::Ref<engine::SceneObject> gataButton;
-  bool ended = false;
 
   void Start() override;
-  void OnDestroy() override;
   void OnGata(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
-  void Die() override;
+  // A child who is done taps "Gata".
+  AutoPlayStep NextAutoPlayStep() const override;
 
   static void Describe(engine::Fields<PlaceholderGame>& f) { f.Field("gataButton", &PlaceholderGame::gataButton); }
-
- private:
-  engine::Ref<KivUtils::Events::MouseEventSystem> events_;
 };
 ENGINE_COMPONENT(PlaceholderGame, CustomMainGameScript)

@@ -17,6 +17,8 @@
 #include "framework/interface/dificulty_selector.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
+#include "framework/interface/stars_main_game_script.h"
+#include "framework/interface/stars_score_helper.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/visual/object_sequence.h"
 #include "product/shell/custom_main_game_script.h"
@@ -308,6 +310,33 @@ TEST_F(Shell, AGameOfAChapterEndsWithItsOwnConclusionAndReplaysItself) {
   EXPECT_EQ(Voice(), std::vector<std::string>{"c2o1"});
   TapObject("ReplayButton");
   ASSERT_TRUE(Reach("cap2game1"));
+}
+
+// A game on the framework's scoring base ends as every game does: capture off, the running game
+// recorded (the chapter passed no game button), one ending only.
+TEST_F(Shell, AScoringGameStartedFromAChapterEndsWithItsOwnConclusion) {
+  class ScoringGame : public KivUtils::Interface::StarsMainGameScript<int> {};
+  ActionList::chapters.clear();
+  ActionList::AddCapitol({InterfaceAction(ActionType::GAME, "cap1game1", ActionSubType::NONE),
+                          InterfaceAction(ActionType::GAME, "cap1game2", ActionSubType::NONE)});
+  ActionList::currentChapterIndex = 0;
+  ActionList::currentChapter()->currentIndex = 1;
+  ActionList::currentChapter()->ProccessAction(false);
+  ASSERT_TRUE(Reach("cap1game2"));
+  auto* game = h.Create("Game")->AddComponent<ScoringGame>();
+  game->RegisterQuestion();
+  game->RegisterAnswer(0, true);
+  game->die();
+  game->die();  // a second end is not taken
+  EXPECT_FALSE(MouseEventProccessor::Instance()->captureEvents());
+  EXPECT_EQ(GameSettings::Game, "cap1game2");
+  EXPECT_EQ(GameSettings::Intro, "c1i2");
+  ASSERT_TRUE(Reach("Outro"));
+  h.Step();
+  EXPECT_EQ(Voice(), std::vector<std::string>{"c1o2"});
+  EXPECT_EQ(KivUtils::Interface::StarsScoreHelper::LastScore(), 100);
+  EXPECT_EQ(h.CountLogs("Loading:Outro"), 1);
+  EXPECT_EQ(h.CountLogs("GAME DONE WITH SCORE"), 1);
 }
 
 TEST_F(Shell, APlaceholderEndsOnceEvenWhenGataIsPressedTwice) {
