@@ -57,12 +57,15 @@ TEST(PhysicsNotifications, AKinematicTriggerMovedByATweenMeetsTriggersOfATweenMo
   hedgehog->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
   auto* rh = hedgehog->AddComponent<Recorder>();
   std::vector<Recorder*> obstacles;
+  // An obstacle met is destroyed at once, its recorder with it: what the first one heard is kept here.
+  std::vector<std::string> heardByFirst;
   const float lanes[] = {3.75f, 0, -3.75f};
   for (int i = 0; i < 3; ++i) {
     SceneObject* o = Box("Obstacle" + std::to_string(i), {4.0f + 8.0f * i, lanes[i]}, {1.5f, 1.5f}, true);
     o->transform().SetParent(&road->transform());
     obstacles.push_back(o->AddComponent<Recorder>());
   }
+  obstacles[0]->copy = &heardByFirst;
   rh->onTriggerEnter = [&](Collider2D& c) { Destroy(&c.sceneObject()); };
   // The road passes all three obstacles; the figure changes to the top lane, then to the bottom lane
   // before the middle obstacle comes.
@@ -70,7 +73,7 @@ TEST(PhysicsNotifications, AKinematicTriggerMovedByATweenMeetsTriggersOfATweenMo
   tween::MoveY(hedgehog->transform(), 3.5f, 0.5f).SetEase(Ease::OutExpo);
   h.Advance(1.2);
   EXPECT_EQ(rh->events, (std::vector<std::string>{"enter:Obstacle0"}));
-  EXPECT_EQ(obstacles[0]->events, (std::vector<std::string>{"enter:Hedgehog"}));
+  EXPECT_EQ(heardByFirst, (std::vector<std::string>{"enter:Hedgehog"}));
   tween::MoveY(hedgehog->transform(), -3.5f, 0.5f).SetEase(Ease::OutExpo);
   h.Advance(2.0);
   EXPECT_EQ(rh->events, (std::vector<std::string>{"enter:Obstacle0", "enter:Obstacle2"}));
