@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/sound/sound_manager.h"
 #include "product/shell/custom_main_game_script.h"
@@ -23,9 +24,26 @@ engine::SceneObject* Find(const std::string& path) {
   return nullptr;
 }
 
+engine::SceneObject* FindNamed(engine::Harness& h, const std::string& name) {
+  for (engine::SceneObject* o : h.engine().AllObjects())
+    if (o->name() == name) return o;
+  return nullptr;
+}
+
 engine::Vec2 TapPoint(const engine::SceneObject& object) {
   if (auto* c = object.GetComponent<engine::Collider2D>(); c && c->enabled()) return c->bounds().center();
   return object.transform().position().xy();
+}
+
+engine::Vec2 ScreenMiddle(engine::SceneObject& element) {
+  engine::Vec2 c[4];
+  auto* rect = element.GetComponent<engine::ui::RectTransform>();
+  if (!rect) {
+    ADD_FAILURE() << element.name() << " is no canvas element";
+    return {};
+  }
+  rect->GetScreenCorners(c);
+  return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
 }
 
 void Tap(engine::Harness& h, const std::string& path) {

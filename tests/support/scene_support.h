@@ -26,6 +26,8 @@ T* Find(const std::string& path) {
   engine::SceneObject* o = Find(path);
   return o ? o->GetComponent<T>() : nullptr;
 }
+// The first object of that name anywhere (any depth, any scene), or null.
+engine::SceneObject* FindNamed(engine::Harness& h, const std::string& name);
 // The first component of the type in the active scene (inactive objects included), or null.
 template <class T>
 T* FindInScene() {
@@ -38,6 +40,8 @@ T* FindInScene() {
 
 // Where a tap on the object lands: the middle of its collider when it has one, else its place.
 engine::Vec2 TapPoint(const engine::SceneObject& object);
+// The screen point (drawable pixels) of the middle of a canvas element.
+engine::Vec2 ScreenMiddle(engine::SceneObject& element);
 // Taps the object (two frames); a missing object fails the test.
 void Tap(engine::Harness& h, const std::string& path);
 void Tap(engine::Harness& h, const engine::SceneObject& object);

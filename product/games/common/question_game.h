@@ -80,7 +80,8 @@ class QuestionGame : public CustomMainGameScript {
   std::shared_ptr<KivUtils::Sound::SoundClip> badFXSoundclip;
   std::shared_ptr<KivUtils::Sound::SoundClip> endFXSoundclip;
 
-  void Start() override;
+  // The set-up above; a game adds its own in SetUpGame.
+  void Start() final;
 
   // ---- the cycle's steps (see the top of this file) ----
   virtual void DoAsk();

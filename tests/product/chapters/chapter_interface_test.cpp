@@ -13,6 +13,7 @@
 #include "framework/interface/chapters/capitol_interface.h"
 #include "framework/interface/navigation/navigator.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Interface::CapitolInterface::CapitolInterface;
@@ -21,6 +22,9 @@ using KivUtils::Interface::Navigation::Navigator;
 
 namespace {
 
+using scenetest::Settled;
+using scenetest::Find;
+
 Harness::Options Product() {
   Harness::Options o = Harness::ProductContent();
   o.loadFirstScene = true;
@@ -28,44 +32,26 @@ Harness::Options Product() {
   return o;
 }
 
-bool Settled(const std::string& scene) {
-  return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading();
-}
-
-// An object of the active scene by its path, "Root/Child".
-SceneObject* Find(std::string_view path) {
-  const auto slash = path.find('/');
-  const std::string_view root = path.substr(0, slash);
-  for (Transform* r : SceneManager::GetActiveScene()->roots()) {
-    if (r->sceneObject().name() != root) continue;
-    if (slash == std::string_view::npos) return &r->sceneObject();
-    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->sceneObject();
-  }
-  return nullptr;
-}
-
-Vec2 At(SceneObject* o) { return Vec2{o->transform().position().x, o->transform().position().y}; }
-
 class ChapterInterface : public ::testing::Test {
  protected:
   // Start-up through the logo to a still main menu (the intro counts as seen).
   void SetUp() override {
     ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
     KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+    ASSERT_TRUE(scenetest::Settle(h, "Interface", 1500));
   }
   // Taps the main menu's chapter button and waits for the chapter interface.
   void OpenChapter(int number) {
     SceneObject* button = Find("cap" + std::to_string(number));
     ASSERT_NE(button, nullptr) << number;
-    h.Tap(At(button));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600)) << number;
+    scenetest::Tap(h, *button);
+    ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600)) << number;
     ASSERT_EQ(ActionList::currentChapterIndex, number - 1);
   }
   CapitolInterface* Interface() { return h.engine().FindFirst<CapitolInterface>(); }
   void BackToMenu() {
     ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface"));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+    ASSERT_TRUE(scenetest::Settle(h, "Interface", 600));
   }
 
   Harness h{Product()};
@@ -75,7 +61,7 @@ TEST_F(ChapterInterface, AClickMovesTheMarkerAndADoubleClickStartsTheElement) {
   OpenChapter(1);
   SceneObject* game2 = Find("Capitol1/game2");
   ASSERT_NE(game2, nullptr);
-  h.Tap(At(game2));
+  scenetest::Tap(h, *game2);
   h.Step();
   EXPECT_EQ(Interface()->ActiveELement()->sceneObject().name(), "game2");
   EXPECT_TRUE(Find("Indicator/GameMarker")->activeSelf());
@@ -83,8 +69,8 @@ TEST_F(ChapterInterface, AClickMovesTheMarkerAndADoubleClickStartsTheElement) {
   EXPECT_FALSE(Navigator::getInstance()->isLoading());  // one click only highlights
   h.Screenshot("/tmp/ui_chapter_game_marker.png");
   // A second click within the double-click delay starts game 2, the chapter's fifth action.
-  h.Tap(At(game2));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("cap1game2"); }, 600));
+  scenetest::Tap(h, *game2);
+  ASSERT_TRUE(scenetest::Settle(h, "cap1game2", 600));
   EXPECT_EQ(ActionList::currentChapter()->currentIndex, 4);
 }
 
@@ -101,11 +87,11 @@ TEST_F(ChapterInterface, BackAndEscapeLoadTheMainInterfaceWithOrWithoutAChapter)
     } else {
       ActionList::currentChapterIndex = -1;
       ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface_Capitol"));
-      ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+      ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
       // Nothing is shown, and play does nothing.
       for (const char* name : {"Capitol1", "Capitol2", "Capitol3"}) EXPECT_FALSE(Find(name)->activeSelf()) << name;
       EXPECT_EQ(Interface()->ActiveELement(), nullptr);
-      h.Tap(At(Find("PlayButton")));
+      scenetest::Tap(h, "PlayButton");
       h.Step(2);
       EXPECT_FALSE(Navigator::getInstance()->isLoading());
     }
@@ -113,8 +99,8 @@ TEST_F(ChapterInterface, BackAndEscapeLoadTheMainInterfaceWithOrWithoutAChapter)
     if (c.escape)
       h.PressKey(KeyCode::Escape);
     else
-      h.Tap(At(Find("BackButton")));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+      scenetest::Tap(h, "BackButton");
+    ASSERT_TRUE(scenetest::Settle(h, "Interface", 600));
     EXPECT_EQ(h.CountLogs("Loading:"), 1);
   }
 }
@@ -129,7 +115,7 @@ TEST_F(ChapterInterface, EachChapterLinksToItsMagazineAndToTheSong) {
       ASSERT_NE(button, nullptr);
       EXPECT_TRUE(button->activeInHierarchy());
       if (chapter == 1 && target == "Cantec") h.Screenshot("/tmp/ui_chapter_links.png");
-      h.Tap(At(button));
+      scenetest::Tap(h, *button);
       ASSERT_TRUE(h.StepUntil([&] { return Settled(target); }, 600));
       BackToMenu();
     }
@@ -139,12 +125,12 @@ TEST_F(ChapterInterface, EachChapterLinksToItsMagazineAndToTheSong) {
 // The song screen's back button returns to the chapter interface, with the chapter still shown.
 TEST_F(ChapterInterface, TheSongScreensBackButtonLeadsBackToTheChapter) {
   OpenChapter(2);
-  h.Tap(At(Find("Capitol2/Cantec")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+  scenetest::Tap(h, "Capitol2/Cantec");
+  ASSERT_TRUE(scenetest::Settle(h, "Cantec", 600));
   SceneObject* back = Find("BackButton");
   ASSERT_NE(back, nullptr);
-  h.Tap(At(back));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  scenetest::Tap(h, *back);
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
   EXPECT_EQ(ActionList::currentChapterIndex, 1);
   EXPECT_TRUE(Find("Capitol2")->activeSelf());
 }

@@ -22,6 +22,7 @@
 #include "framework/video/fullscreen_player.h"
 #include "framework/video/movie_config.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Interface::CapitolInterface::CapitolInterface;
@@ -33,30 +34,8 @@ using KivUtils::Video::FullscreenPlayer;
 
 namespace {
 
-bool Settled(const std::string& scene) {
-  return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading();
-}
-
-// An object of the active scene by its path, "Root/Child/...".
-SceneObject* Find(std::string_view path) {
-  const auto slash = path.find('/');
-  const std::string_view root = path.substr(0, slash);
-  for (Transform* r : SceneManager::GetActiveScene()->roots()) {
-    if (r->sceneObject().name() != root || r->sceneObject().destroyPending()) continue;
-    if (slash == std::string_view::npos) return &r->sceneObject();
-    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->sceneObject();
-  }
-  return nullptr;
-}
-
-Vec2 At(SceneObject* o) { return o->transform().position().xy(); }
-
-// The centre of a canvas element on the screen.
-Vec2 ScreenCentre(SceneObject* o) {
-  Vec2 corners[4];
-  o->GetComponent<ui::RectTransform>()->GetScreenCorners(corners);
-  return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
-}
+using scenetest::Settled;
+using scenetest::Find;
 
 void Shot(Harness& h, const char* name) {
   const char* dir = std::getenv("REVISTA_SHOTS");
@@ -73,18 +52,18 @@ TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGame
   h.SetScreenSize(1920, 1080);
   ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+  ASSERT_TRUE(scenetest::Settle(h, "Interface", 1500));
   h.Advance(0.5);  // the menu's buttons have come in
 
   // Chapter 1 from the main menu: lesson 1 is marked, play runs its film.
-  h.Tap(At(Find("cap1")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  scenetest::Tap(h, "cap1");
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
   auto* chapterUi = h.engine().FindFirst<CapitolInterface>();
   ASSERT_NE(chapterUi, nullptr);
   ASSERT_NE(chapterUi->ActiveELement(), nullptr);
   EXPECT_EQ(chapterUi->ActiveELement()->sceneObject().name(), "lesson1");
-  h.Tap(At(Find("PlayButton")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer"); }, 600));
+  scenetest::Tap(h, "PlayButton");
+  ASSERT_TRUE(scenetest::Settle(h, "VideoPlayer", 600));
   ASSERT_TRUE(h.StepUntil([] { return FullscreenPlayer::Instance()->mediaPlayer() != nullptr; }, 120));
   EXPECT_EQ(FullscreenPlayer::Instance()->config()->targetMovie, "cap1part1.mp4");
   // The film plays to its end by itself (20 s); the magazine comes after it.
@@ -99,20 +78,20 @@ TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGame
   EXPECT_EQ(v->CurrentPageNumber(), 0);
   // Next to the last spread, and once more: the last spread stays (and is loaded again).
   for (int expected : {2, 4, 6, 6}) {
-    h.Tap(At(Find("NextButton")));
+    scenetest::Tap(h, "NextButton");
     EXPECT_EQ(v->CurrentPageNumber(), expected);
   }
   EXPECT_EQ(h.CountLogs("No metadata found for page 6"), 2);
   // The previous chapter from page 6 is the one that starts at page 4.
-  h.Tap(At(Find("PrevChapterButton")));
+  scenetest::Tap(h, "PrevChapterButton");
   EXPECT_EQ(v->CurrentPageNumber(), 4);
 
   // The contents, opened and used with taps on the screen.
-  h.Tap(At(Find("ContentOpenButton")));
+  scenetest::Tap(h, "ContentOpenButton");
   h.Step();
   ASSERT_TRUE(Find("Canvas/Content")->activeSelf());
   Shot(h, "magazine_contents.png");
-  h.TapScreen(ScreenCentre(Find("Canvas/Content/Panel/ContentButton2")));
+  h.TapScreen(scenetest::ScreenMiddle(*Find("Canvas/Content/Panel/ContentButton2")));
   h.Step();
   EXPECT_EQ(v->CurrentPageNumber(), 2);
   EXPECT_FALSE(Find("Canvas/Content")->activeSelf());
@@ -123,7 +102,7 @@ TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGame
   // its picture shows in the preview.
   SceneObject* area = Find("ClickableArea_2_1");
   ASSERT_NE(area, nullptr);
-  const Vec2 over = h.WorldToScreen(At(area));
+  const Vec2 over = h.WorldToScreen(scenetest::TapPoint(*area));
   h.Press(over);
   h.Step(3);
   EXPECT_TRUE(v->previewFrame->activeSelf());
@@ -140,9 +119,9 @@ TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGame
   EXPECT_FALSE(Find("Canvas/PageNumberHolder")->activeSelf());
   Shot(h, "magazine_detail.png");
   // A tap on the spread under the open detail turns nothing.
-  h.Tap(At(Find("NextButton")));
+  scenetest::Tap(h, "NextButton");
   EXPECT_EQ(v->CurrentPageNumber(), 2);
-  h.Tap(At(Find("DetailHolder/DetailBackButton")));
+  scenetest::Tap(h, "DetailHolder/DetailBackButton");
   h.Step();
   EXPECT_FALSE(v->detailViewHolder->activeSelf());
   EXPECT_TRUE(Find("CloseButton")->activeSelf());
@@ -150,8 +129,8 @@ TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGame
 
   // Close: the chapter interface, with the chapter's first game (the action after the magazine) marked.
   h.ClearLogs();
-  h.Tap(At(Find("CloseButton")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  scenetest::Tap(h, "CloseButton");
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
   EXPECT_EQ(h.CountLogs("Loading:"), 1);
   h.Step(2);
   chapterUi = h.engine().FindFirst<CapitolInterface>();

@@ -23,6 +23,7 @@
 #include "framework/sound/sound_manager.h"
 #include "framework/video/fullscreen_player.h"
 #include "framework/video/movie_config.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using namespace KivUtils::Interface;
@@ -53,17 +54,10 @@ class Menu : public ::testing::Test {
     SettingsFactory::Settings()->playedIntro(introSeen);
     ASSERT_TRUE(Settle());
   }
-  bool Settle() {
-    return h.StepUntil(
-        [] { return SceneManager::activeSceneName() == "Interface" && !Navigator::getInstance()->isLoading(); }, 1500);
-  }
+  ::testing::AssertionResult Settle() { return scenetest::Settle(h, "Interface"); }
   MainInterface* Main() { return h.engine().FindFirst<MainInterface>(); }
-  SceneObject* Find(const std::string& name) {
-    for (SceneObject* o : h.engine().AllObjects())
-      if (o->name() == name) return o;
-    return nullptr;
-  }
-  void TapObject(const std::string& name) { h.Tap(Vec2{Find(name)->transform().position().x, Find(name)->transform().position().y}); }
+  SceneObject* Find(const std::string& name) { return scenetest::FindNamed(h, name); }
+  void TapObject(const std::string& name) { scenetest::Tap(h, *Find(name)); }
   // The film scene's real player has a film open and playing.
   static bool FilmPlaying() {
     auto* p = FullscreenPlayer::Instance();

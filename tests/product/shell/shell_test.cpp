@@ -26,6 +26,7 @@
 #include "product/shell/intro.h"
 #include "product/shell/outro.h"
 #include "product/shell/placeholder_game.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Events::MouseEventProccessor;
@@ -69,38 +70,14 @@ class Shell : public ::testing::Test {
     DificultyLevel::SelectedDifficulty = 0;
   }
 
-  // An object of the active scene by its path ("Root/Child").
-  static SceneObject* Obj(const std::string& path) {
-    const auto slash = path.find('/');
-    const std::string root = path.substr(0, slash);
-    for (Transform* t : SceneManager::GetActiveScene()->roots()) {
-      if (t->sceneObject().name() != root) continue;
-      if (slash == std::string::npos) return &t->sceneObject();
-      if (Transform* found = t->Find(path.substr(slash + 1))) return &found->sceneObject();
-    }
-    return nullptr;
-  }
+  static SceneObject* Obj(const std::string& path) { return scenetest::Find(path); }
   template <class T>
   static T* Comp(const std::string& path) {
-    SceneObject* o = Obj(path);
-    return o ? o->GetComponent<T>() : nullptr;
+    return scenetest::Find<T>(path);
   }
-  void TapObject(const std::string& path) {
-    SceneObject* o = Obj(path);
-    ASSERT_NE(o, nullptr) << path;
-    const Vec3 p = o->transform().position();
-    h.Tap({p.x, p.y});
-  }
-  bool Reach(const std::string& scene, int frames = 600) {
-    return h.StepUntil([&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); },
-                       frames);
-  }
-  // The names of the clips playing on "VOICE".
-  static std::vector<std::string> Voice() {
-    std::vector<std::string> out;
-    for (const auto& s : SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE)) out.push_back(s->Name());
-    return out;
-  }
+  void TapObject(const std::string& path) { scenetest::Tap(h, path); }
+  bool Reach(const std::string& scene, int frames = 600) { return scenetest::Settle(h, scene, frames); }
+  static std::vector<std::string> Voice() { return scenetest::Playing(SoundManager::VOICE); }
   void UseLoadingScreen() {
     Navigator::getInstance()->setLoadingScreenTemplate<KivUtils::Interface::LoadingScreen>(
         Resources::Load<Prefab>("LoadingScreen"));
@@ -273,7 +250,8 @@ TEST_F(Shell, ACloseRequestWhileLoadingIsIgnoredAndCanComeAgain) {
   ASSERT_TRUE(Reach("Interface"));
 }
 
-TEST_F(Shell, TheCloseButtonAndTheGataButtonOfEveryPlaceholder) {
+// Each game played to its end by its own auto-player steps (a placeholder's: "Gata").
+TEST_F(Shell, TheCloseButtonAndTheEndOfEveryGame) {
   for (const auto& g : AllGames()) {
     h.LoadScene(g.scene());
     h.Step();
@@ -281,9 +259,9 @@ TEST_F(Shell, TheCloseButtonAndTheGataButtonOfEveryPlaceholder) {
     ASSERT_TRUE(Reach("Interface")) << g.scene();
     h.LoadScene(g.scene());
     h.Step();
-    TapObject("GataButton");
+    ASSERT_TRUE(scenetest::PlayToEnd(h)) << g.scene();
     ASSERT_TRUE(Reach("Outro")) << g.scene();
-    // "Gata" ends the game through Die(): the closing scene speaks of this game.
+    // The game ended through Die(): the closing scene speaks of this game.
     EXPECT_EQ(GameSettings::Game, g.scene());
     EXPECT_EQ(GameSettings::Intro, g.intro());
     h.Step();
@@ -341,11 +319,9 @@ TEST_F(Shell, AScoringGameStartedFromAChapterEndsWithItsOwnConclusion) {
 
 TEST_F(Shell, APlaceholderEndsOnceEvenWhenGataIsPressedTwice) {
   UseLoadingScreen();
-  h.LoadScene("cap3game5");
-  h.Step();
-  auto* game = Comp<PlaceholderGame>("Game");
-  ASSERT_NE(game, nullptr);
-  TapObject("GataButton");
+  h.LoadScene("PointerSample");
+  auto* game = h.Create("Game")->AddComponent<PlaceholderGame>();
+  game->OnGata(nullptr, MouseEventType::CLICK);
   game->OnGata(nullptr, MouseEventType::CLICK);  // a second press while "Outro" loads
   ASSERT_TRUE(Reach("Outro"));
   EXPECT_EQ(h.CountLogs("Loading:"), 1);
@@ -441,10 +417,7 @@ TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
   o.loadFirstScene = true;
   Shell::ResetState();  // before the first scene registers the chapters
   Harness h(o);
-  auto settle = [&](const std::string& scene) {
-    return h.StepUntil(
-        [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
-  };
+  auto settle = [&](const std::string& scene) { return scenetest::Settle(h, scene); };
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);  // no introductory film on the way
   ASSERT_TRUE(settle("Interface"));
@@ -458,16 +431,14 @@ TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
   h.Step();
   auto* selector = Shell::Comp<KivUtils::Interface::DificultySelector>("Selector");
   ASSERT_NE(selector, nullptr);
-  const Vec3 p = selector->mareButton->transform().position();
-  h.Tap({p.x, p.y});
+  scenetest::Tap(h, *selector->mareButton);
   EXPECT_EQ(DificultyLevel::SelectedDifficulty, 1);
   ASSERT_TRUE(settle("cap2game1"));
   EXPECT_EQ(chapter->currentIndex, 2);
   h.Create("Game")->AddComponent<TestGame>()->Die();
   ASSERT_TRUE(settle("Outro"));
   EXPECT_EQ(Shell::Voice(), std::vector<std::string>{"c2o1"});
-  const Vec3 r = Shell::Obj("ReplayButton")->transform().position();
-  h.Tap({r.x, r.y});
+  scenetest::Tap(h, "ReplayButton");
   ASSERT_TRUE(settle("cap2game1"));
   Shell::ResetState();
 }
@@ -476,23 +447,15 @@ TEST(ShellProduct, ChapterTwosFirstGamePassesTheDifficultySelector) {
 
 namespace {
 
-// A placeholder game reached from chapter 2, after a different game was started from the menu: its
-// "Gata" ends it with its own conclusion and "Din nou" plays it again.
+// A game reached from chapter 2, after a different game was started from the menu: its end (for a
+// placeholder "Gata") comes with its own conclusion and "Din nou" plays it again.
 TEST(ShellProduct, AChapterGamesGataSpeaksOfItAndReplaysIt) {
   Harness::Options o = Harness::ProductContent();
   o.loadFirstScene = true;
   Shell::ResetState();
   Harness h(o);
-  auto settle = [&](const std::string& scene) {
-    return h.StepUntil(
-        [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
-  };
-  auto tap = [&](const std::string& path) {
-    SceneObject* b = Shell::Obj(path);
-    ASSERT_NE(b, nullptr) << path;
-    const Vec3 p = b->transform().position();
-    h.Tap({p.x, p.y});
-  };
+  auto settle = [&](const std::string& scene) { return scenetest::Settle(h, scene); };
+  auto tap = [&](const std::string& path) { scenetest::Tap(h, path); };
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
   ASSERT_TRUE(settle("Interface"));
@@ -510,7 +473,7 @@ TEST(ShellProduct, AChapterGamesGataSpeaksOfItAndReplaysIt) {
   chapter->ProccessAction(false);
   ASSERT_TRUE(settle("cap2game2"));
   h.Step();
-  tap("GataButton");
+  ASSERT_TRUE(scenetest::PlayToEnd(h));
   ASSERT_TRUE(settle("Outro"));
   h.Step();
   const auto voice = SoundManager::getInstance()->getAudibleSoundsByLayer(SoundManager::VOICE);
@@ -533,16 +496,8 @@ TEST(ShellProduct, EveryGameButtonOfTheMenuThroughTheShell) {
   Shell::ResetState();
   Harness h(o);
   h.SetScreenSize(640, 360);  // small frames: only taps and sounds matter here
-  auto settle = [&](const std::string& scene) {
-    return h.StepUntil(
-        [&] { return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading(); }, 1500);
-  };
-  auto tap = [&](const std::string& path) {
-    SceneObject* b = Shell::Obj(path);
-    ASSERT_NE(b, nullptr) << path;
-    const Vec3 p = b->transform().position();
-    h.Tap({p.x, p.y});
-  };
+  auto settle = [&](const std::string& scene) { return scenetest::Settle(h, scene); };
+  auto tap = [&](const std::string& path) { scenetest::Tap(h, path); };
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);  // no introductory film on the way
   ASSERT_TRUE(settle("Interface"));
@@ -561,13 +516,13 @@ TEST(ShellProduct, EveryGameButtonOfTheMenuThroughTheShell) {
     h.Advance(length - 0.25);
     EXPECT_EQ(SceneManager::activeSceneName(), "Intro");
     ASSERT_TRUE(settle(g.scene()));
-    tap("GataButton");
+    ASSERT_TRUE(scenetest::PlayToEnd(h));  // the game's own end ("Gata" for a placeholder)
     ASSERT_TRUE(settle("Outro"));
     EXPECT_EQ(Shell::Voice(), std::vector<std::string>{g.outro()});
     tap("ReplayButton");
     ASSERT_TRUE(settle(g.scene()));
     EXPECT_EQ(h.CountLogs("Loading:Intro"), ++played);  // the replay passes no opening
-    tap("GataButton");
+    ASSERT_TRUE(scenetest::PlayToEnd(h));
     ASSERT_TRUE(settle("Outro"));
     tap("ContinuaButton");
     ASSERT_TRUE(settle("Interface"));

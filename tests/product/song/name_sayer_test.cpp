@@ -17,6 +17,7 @@
 #include "framework/sound/name_sayer.h"
 #include "framework/sound/sound_manager.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Events::MouseEventType;
@@ -26,34 +27,14 @@ using KivUtils::Sound::SoundManager;
 
 namespace {
 
+using scenetest::Settled;
+using scenetest::Find;
+
 Harness::Options Product() {
   Harness::Options o = Harness::ProductContent();
   o.loadFirstScene = true;
   o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
   return o;
-}
-
-bool Settled(const std::string& scene) {
-  return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading();
-}
-
-SceneObject* Find(std::string_view path) {
-  const auto slash = path.find('/');
-  const std::string_view root = path.substr(0, slash);
-  for (Transform* r : SceneManager::GetActiveScene()->roots()) {
-    if (r->sceneObject().name() != root) continue;
-    if (slash == std::string_view::npos) return &r->sceneObject();
-    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->sceneObject();
-  }
-  return nullptr;
-}
-
-Vec2 At(SceneObject* o) { return Vec2{o->transform().position().x, o->transform().position().y}; }
-
-Vec2 Middle(SceneObject* o) {
-  Vec2 c[4];
-  o->GetComponent<ui::RectTransform>()->GetScreenCorners(c);
-  return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
 }
 
 class NameSayers : public ::testing::Test {
@@ -62,7 +43,7 @@ class NameSayers : public ::testing::Test {
     ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
     KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
     KivUtils::Data::SettingsFactory::Settings()->voiceVolume(0.6f);
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+    ASSERT_TRUE(scenetest::Settle(h, "Interface", 1500));
   }
   std::vector<std::shared_ptr<KivUtils::Sound::AudibleSound>> Speaking(const std::string& name) {
     return SoundManager::getInstance()->getAudibleSoundByName(name);
@@ -136,7 +117,7 @@ TEST_F(NameSayers, APressedPointerOntoChapterTwoSaysItAndReleasingElsewhereOpens
   auto* device = Audio::virtualDevice();
   ASSERT_NE(device, nullptr);
   const Vec2 empty = h.WorldToScreen({0, -0.4f});
-  const Vec2 cap2 = h.WorldToScreen(At(Find("cap2")));
+  const Vec2 cap2 = h.WorldToScreen(scenetest::TapPoint(*Find("cap2")));
   h.Press(empty);
   h.Step(3);
   EXPECT_TRUE(Speaking("cap2").empty());
@@ -159,14 +140,14 @@ TEST_F(NameSayers, APressedPointerOntoChapterTwoSaysItAndReleasingElsewhereOpens
 }
 
 TEST_F(NameSayers, HoveringATableOfContentsButtonSaysItsName) {
-  h.Tap(At(Find("Cuprins")));
+  scenetest::Tap(h, "Cuprins");
   h.Step(60);
   SceneObject* cap1 = Find("CuprinsCanvas/Panel/Capitol1/cap1");
   ASSERT_TRUE(cap1->activeInHierarchy());
-  h.Move(Middle(cap1));
+  h.Move(scenetest::ScreenMiddle(*cap1));
   h.Step(2);
   ASSERT_EQ(Speaking("cap1").size(), 1u);
-  h.Move(Middle(cap1) + Vec2{0, 400});
+  h.Move(scenetest::ScreenMiddle(*cap1) + Vec2{0, 400});
   h.Step(2);
   EXPECT_TRUE(Speaking("cap1").empty());
 }

@@ -22,6 +22,7 @@
 #include "framework/sound/audio_player.h"
 #include "framework/sound/sound_manager.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Interface::InterfacePlayList::ActionList;
@@ -31,6 +32,9 @@ using KivUtils::Sound::AudioPlayer;
 using KivUtils::Sound::SoundManager;
 
 namespace {
+
+using scenetest::Settled;
+using scenetest::Find;
 
 constexpr float kShort = 2.0f;
 
@@ -59,30 +63,6 @@ Harness::Options Product(bool shortSong) {
   return o;
 }
 
-bool Settled(const std::string& scene) {
-  return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading();
-}
-
-SceneObject* Find(std::string_view path) {
-  const auto slash = path.find('/');
-  const std::string_view root = path.substr(0, slash);
-  for (Transform* r : SceneManager::GetActiveScene()->roots()) {
-    if (r->sceneObject().name() != root) continue;
-    if (slash == std::string_view::npos) return &r->sceneObject();
-    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->sceneObject();
-  }
-  return nullptr;
-}
-
-Vec2 At(SceneObject* o) { return Vec2{o->transform().position().x, o->transform().position().y}; }
-
-// The screen point of a canvas element's middle.
-Vec2 Middle(SceneObject* o) {
-  Vec2 c[4];
-  o->GetComponent<ui::RectTransform>()->GetScreenCorners(c);
-  return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-}
-
 // The screen point at a fraction of a slider's drag area.
 Vec2 Along(ui::Slider* s, float t) {
   Vec2 c[4];
@@ -97,21 +77,21 @@ class SongScreen : public ::testing::Test {
   void ToMenu() {
     ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
     KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+    ASSERT_TRUE(scenetest::Settle(h, "Interface", 1500));
   }
   void OpenSong(int chapter) {
     AudioPlayer::globalIndex = chapter;
     ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Cantec"));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+    ASSERT_TRUE(scenetest::Settle(h, "Cantec", 600));
   }
   void OpenChapter(int number) {
-    h.Tap(At(Find("cap" + std::to_string(number))));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600)) << number;
+    scenetest::Tap(h, "cap" + std::to_string(number));
+    ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600)) << number;
   }
   AudioPlayer* P() { return h.engine().FindFirst<AudioPlayer>(); }
   bool PlayShown() { return P()->playButton->sceneObject().activeSelf(); }
   bool PauseShown() { return P()->pauseButton->sceneObject().activeSelf(); }
-  void Click(ui::Button* b) { h.TapScreen(Middle(&b->sceneObject())); }
+  void Click(ui::Button* b) { h.TapScreen(scenetest::ScreenMiddle(b->sceneObject())); }
   float Bar() { return P()->seekBar->value(); }
 
   Harness h;
@@ -217,7 +197,7 @@ TEST_F(SongScreen, TheVolumeSliderSetsTheSongAndTheStoredFilmVolume) {
 
 TEST_F(SongScreen, RestingOnTheBackButtonStaysAndAClickOpensTheChapterInterface) {
   OpenSong(1);
-  const Vec2 back = h.WorldToScreen(At(Find("BackButton")));
+  const Vec2 back = h.WorldToScreen(scenetest::TapPoint(*Find("BackButton")));
   h.Move(back);
   h.Step(60);
   h.Press(back);
@@ -225,7 +205,7 @@ TEST_F(SongScreen, RestingOnTheBackButtonStaysAndAClickOpensTheChapterInterface)
   EXPECT_EQ(SceneManager::activeSceneName(), "Cantec");
   EXPECT_FALSE(Navigator::getInstance()->isLoading());
   h.Release(back);
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
 }
 
 TEST_F(SongScreen, AMissingSongWarnsOnceAndLeavesOnlyPlay) {
@@ -250,18 +230,18 @@ TEST_F(SongScreen, TheSongAndPictureAreTheSelectedChaptersOnEveryWayIn) {
   // The song button of chapter 2's interface.
   AudioPlayer::globalIndex = 1;
   OpenChapter(2);
-  h.Tap(At(Find("Capitol2/Cantec")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+  scenetest::Tap(h, "Capitol2/Cantec");
+  ASSERT_TRUE(scenetest::Settle(h, "Cantec", 600));
   EXPECT_EQ(P()->mainClip()->Name(), "cap2");
   EXPECT_EQ(P()->image->CurrentChildIndex(), 1u);
   EXPECT_TRUE(Find("Pictures/cap2")->activeSelf());
   EXPECT_FALSE(Find("Pictures/cap1")->activeSelf());
 
   // Chapter 3's action after lesson 3, as the film player hands over at the film's end.
-  h.Tap(At(Find("BackButton")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  scenetest::Tap(h, "BackButton");
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
   ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface"));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Interface", 600));
   OpenChapter(3);
   ActionList* chapter = ActionList::currentChapter();
   int lesson3 = -1;
@@ -271,7 +251,7 @@ TEST_F(SongScreen, TheSongAndPictureAreTheSelectedChaptersOnEveryWayIn) {
   EXPECT_EQ(chapter->actions[lesson3 + 1].target, "Cantec");
   chapter->currentIndex = lesson3;
   chapter->ProccessAction(true);
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Cantec", 600));
   EXPECT_EQ(P()->mainClip()->Name(), "cap3");
   EXPECT_EQ(P()->image->CurrentChildIndex(), 2u);
 
@@ -279,7 +259,7 @@ TEST_F(SongScreen, TheSongAndPictureAreTheSelectedChaptersOnEveryWayIn) {
   ActionList::currentChapterIndex = -1;
   AudioPlayer::globalIndex = 2;
   ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface_Capitol"));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
   EXPECT_EQ(AudioPlayer::globalIndex, 2);
 }
 
@@ -290,8 +270,8 @@ class SongScreenEndToEnd : public SongScreen {
 
 TEST_F(SongScreenEndToEnd, FromTheMainMenuToTheSongsEndAndBackToTheChapter) {
   OpenChapter(1);
-  h.Tap(At(Find("Capitol1/Cantec")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+  scenetest::Tap(h, "Capitol1/Cantec");
+  ASSERT_TRUE(scenetest::Settle(h, "Cantec", 600));
   ASSERT_TRUE(P()->sound());
   const float length = P()->sound()->Length();
   EXPECT_GE(length, 20.0f);
@@ -307,8 +287,8 @@ TEST_F(SongScreenEndToEnd, FromTheMainMenuToTheSongsEndAndBackToTheChapter) {
   EXPECT_NEAR(Bar(), P()->sound()->Position(), 0.02f);  // the bar follows the song
   ASSERT_TRUE(h.StepUntil([&] { return !P()->sound(); }, static_cast<int>(length * 60)));
   EXPECT_TRUE(PlayShown());
-  h.Tap(At(Find("BackButton")));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  scenetest::Tap(h, "BackButton");
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
   EXPECT_EQ(ActionList::currentChapterIndex, 0);
   EXPECT_TRUE(Find("Capitol1")->activeSelf());
 }

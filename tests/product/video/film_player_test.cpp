@@ -24,6 +24,7 @@
 #include "framework/video/movie_config.h"
 #include "framework/video/video_controls.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using namespace KivUtils::Interface::InterfacePlayList;
@@ -34,6 +35,9 @@ namespace Ev = KivUtils::Interface::Events;
 
 namespace {
 
+using scenetest::Settled;
+using scenetest::Find;
+
 Harness::Options Product() {
   Harness::Options o = Harness::ProductContent();
   o.loadFirstScene = true;
@@ -41,12 +45,8 @@ Harness::Options Product() {
   return o;
 }
 
-bool Settled(const char* scene) {
-  return SceneManager::activeSceneName() == scene && !Navigator::getInstance()->isLoading();
-}
-
 // Start-up through the logo film to the main interface.
-void ToInterface(Harness& h) { ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1200)); }
+void ToInterface(Harness& h) { ASSERT_TRUE(scenetest::Settle(h, "Interface", 1200)); }
 
 // What a chapter button does: select the chapter, rewind it, ask for the chapter interface.
 void OpenChapter(Harness& h, int index) {
@@ -54,24 +54,12 @@ void OpenChapter(Harness& h, int index) {
   ActionList::currentChapter()->Reset();
   Ev::NavigationEventSystem::getInstance()->dispatchNavivigationStartEvent(
       Ev::NavigationEventParams::Create(Ev::EventType::START, Ev::NavigationTargetType::CAPITOL, ""));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
-}
-
-// An object of the active scene by its path, "Root/Child".
-SceneObject* Find(std::string_view path) {
-  const auto slash = path.find('/');
-  const std::string_view root = path.substr(0, slash);
-  for (Transform* r : SceneManager::GetActiveScene()->roots()) {
-    if (r->sceneObject().name() != root) continue;
-    if (slash == std::string_view::npos) return &r->sceneObject();
-    if (Transform* t = r->Find(path.substr(slash + 1))) return &t->sceneObject();
-  }
-  return nullptr;
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
 }
 
 TEST(FilmPlayerEndToEnd, TheLogoPlaysFromATemporaryCopyThenTheMainInterfaceLoads) {
   Harness h(Product());
-  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "VideoPlayer", 600));
   EXPECT_EQ(h.CountLogs("Extracted logo.mp4 to"), 1);
   EXPECT_EQ(h.CountLogs("kiv_tmp"), 1);
   auto* player = FullscreenPlayer::Instance();
@@ -104,7 +92,7 @@ TEST(FilmPlayerEndToEnd, WithTheRepeatedFailFlagChapterFilmsAreSkippedUnlessRetr
   FullscreenPlayer::VideoPlayerRepeatedFail = true;
   OpenChapter(h, 0);
   ActionList::currentChapter()->ProccessAction(false);  // cap1part1, skipped: on to Cap1Revista
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 900));
+  ASSERT_TRUE(scenetest::Settle(h, "Cap1Revista", 900));
   EXPECT_EQ(h.CountLogs("Skipping video playback, player has repeated fail flag set!"), 1);
   EXPECT_EQ(ActionList::currentChapter()->currentIndex, 1);
   // A retry plays the next film once (cap1part2); the one after it (cap1part3) is skipped again.
@@ -115,7 +103,7 @@ TEST(FilmPlayerEndToEnd, WithTheRepeatedFailFlagChapterFilmsAreSkippedUnlessRetr
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Interface_Capitol"));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+    ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
     FullscreenPlayer::IsRetryAfterRepeatedFail = c.retry;
     h.ClearLogs();
     ActionList::currentChapter()->currentIndex = c.index;
@@ -158,7 +146,7 @@ TEST(FilmPlayerEndToEnd, AChapterHighlightsLessonOneAndPlayRunsItsFirstFilm) {
   h.Step(2);
   SceneObject* play = Find("PlayButton");
   h.Tap(Vec2{play->transform().position().x, play->transform().position().y});
-  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "VideoPlayer", 600));
   auto* player = FullscreenPlayer::Instance();
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(h.StepUntil([&] { return player->mediaPlayer() != nullptr; }, 120));
@@ -180,7 +168,7 @@ TEST(FilmPlayerEndToEnd, AChapterHighlightsLessonOneAndPlayRunsItsFirstFilm) {
   h.ClearLogs();
   h.PressKey(KeyCode::Escape);
   h.PressKey(KeyCode::Escape);
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Cap1Revista", 600));
   EXPECT_EQ(h.CountLogs("Action list processing called!"), 1);
   EXPECT_EQ(ActionList::currentChapter()->currentIndex, 1);
 }
@@ -195,7 +183,7 @@ TEST(FilmPlayerEndToEnd, BackThenEscapeMakesOneNavigation) {
   SceneObject* back = Find("TopButtons/Back");
   h.Tap(Vec2{back->transform().position().x, back->transform().position().y});
   h.PressKey(KeyCode::Escape);
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
   EXPECT_EQ(h.CountLogs("Loading:"), 1);
   EXPECT_EQ(h.CountLogs("Action list processing called!"), 0);
   EXPECT_EQ(ActionList::currentChapter()->currentIndex, 0);
@@ -221,7 +209,7 @@ TEST(FilmPlayerEndToEnd, ChapterThreeEndsWithItsFinalFilmInPlaceThenTheMainInter
   EXPECT_FALSE(player->controlBar->activeSelf());
   EXPECT_EQ(h.CountLogs("Loading:"), 0);
   // The final film plays to its end, then the chapter is over.
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900));
+  ASSERT_TRUE(scenetest::Settle(h, "Interface", 900));
   EXPECT_EQ(l.currentIndex, 12);
 }
 
@@ -256,7 +244,7 @@ TEST(FilmPlayerFaults, AFinishAfterASkipDoesNothing) {
   h.PressKey(KeyCode::Escape);
   ASSERT_TRUE(h.StepUntil([&] { return SceneManager::activeSceneName() != "VideoPlayer" || film->isFinished(); }, 120));
   EXPECT_TRUE(Navigator::getInstance()->isLoading());
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Cap1Revista", 600));
   EXPECT_EQ(h.CountLogs("Action list processing called!"), 1);
   EXPECT_EQ(h.CountLogs("Loading:Cap1Revista"), 1);  // one navigation (the magazine logs its pages as "Loading:N")
   EXPECT_EQ(h.CountLogs("Loading:VideoPlayer"), 0);
@@ -271,7 +259,7 @@ TEST(FilmPlayerFaults, AMissingFilmWhoseErrorComesMidFadeStillReachesTheMainInte
       MovieConfig::Create("missing.mp4", "", "", true, true, false, false, false, KivUtils::Video::MovieType::NORMAL, false);
     Navigator::getInstance()->LoadLevel("VideoPlayer");
     ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900)) << withRecord;
+    ASSERT_TRUE(scenetest::Settle(h, "Interface", 900)) << withRecord;
     EXPECT_EQ(h.CountLogs(withRecord ? "Error playing video:" : "No MovieConfig was found"), 1) << withRecord;
   }
 }
@@ -287,7 +275,7 @@ TEST(FilmPlayerFaults, FilmsOpenOnlyFromTheAssetsFolder) {
     MovieConfig::Create(path, "", "", true, true, false, false, false, KivUtils::Video::MovieType::NORMAL, false);
     Navigator::getInstance()->LoadLevel("VideoPlayer");
     ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
-    ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 900));
+    ASSERT_TRUE(scenetest::Settle(h, "Interface", 900));
     EXPECT_EQ(h.CountLogs("Film \"" + path + "\" refused: films open only from the assets folder", static_cast<int>(LogType::Warning)), 1);
     EXPECT_EQ(h.CountLogs("Cannot open the film"), 0);
     EXPECT_EQ(h.CountLogs("Error playing video"), 0);
@@ -360,11 +348,11 @@ TEST(FilmPlayerFaults, AFailedCopyPlaysDirectlyAndAHeldBackCopyHandsOverOnce) {
                       KivUtils::Video::MovieType::FORCED_TEMP_FILE, false);
   h.ClearLogs();
   Navigator::getInstance()->LoadLevel("Cantec");
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Cantec"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Cantec", 600));
   Navigator::getInstance()->LoadLevel("VideoPlayer");
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
   ASSERT_TRUE(h.StepUntil([&] { return h.CountLogs("SceneInitMonitor timed out!") > 0; }, 1200));
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+  ASSERT_TRUE(scenetest::Settle(h, "Interface", 600));
   *release = true;
   h.Step(30);
   EXPECT_EQ(h.CountLogs("Loading:Interface"), 1);
