@@ -25,8 +25,7 @@ void CustomInterfaceButton::Start() {
   mainInterface = engine::Ref<KivUtils::Interface::MainInterface>(
       engine::Engine::Get().FindFirst<KivUtils::Interface::MainInterface>());
   if (auto* button = sceneObject().GetComponent<engine::ui::Button>()) {
-    clickToken_ = button->onClick.listeners.Add(
-        engine::Event<>::Handler([this] { ButtonEventSystem(&sceneObject(), MouseEventType::CLICK); }));
+    Listen(*button, button->onClick.listeners, [this] { ButtonEventSystem(&sceneObject(), MouseEventType::CLICK); });
     return;
   }
   const auto children = sceneObject().children();
@@ -35,8 +34,7 @@ void CustomInterfaceButton::Start() {
   if (!children.empty()) normalState = engine::Ref<engine::SceneObject>(children[0]);
   if (children.size() > 1) overState = engine::Ref<engine::SceneObject>(children[1]);
   auto* events = sceneObject().AddComponent<MouseEventSystem>();
-  events->MouseEvent.Add(this, &CustomInterfaceButton::ButtonEventSystem);
-  events_ = engine::Ref<MouseEventSystem>(events);
+  Listen(*events, events->MouseEvent, &CustomInterfaceButton::ButtonEventSystem);
   if (sceneObject().name().rfind("cap", 0) == 0 && normalState) {
     // Entrance: the picture rises into place and fades in.
     if (auto* sprite = normalState->GetComponent<engine::SpriteRenderer>())
@@ -44,12 +42,6 @@ void CustomInterfaceButton::Start() {
     engine::tween::LocalMoveY(normalState->transform(), 0, kEntranceSeconds).From(-0.5f).SetEase(engine::Ease::OutExpo);
   }
   if (auto* p = KivUtils::Events::MouseEventProccessor::Instance()) p->captureMouseMouveEvents = true;
-}
-
-void CustomInterfaceButton::OnDestroy() {
-  if (events_) events_->MouseEvent.Remove(this, &CustomInterfaceButton::ButtonEventSystem);
-  if (clickToken_)
-    if (auto* button = sceneObject().GetComponent<engine::ui::Button>()) button->onClick.listeners.Remove(clickToken_);
 }
 
 void CustomInterfaceButton::ButtonEventSystem(engine::SceneObject* target, MouseEventType type) {

@@ -20,13 +20,8 @@ class CustomInterfaceButton : public engine::Component {
   engine::Ref<engine::SceneObject> normalState, overState;
 
   void Start() override;
-  void OnDestroy() override;
   // CLICK on a game button: stores the opening key and the game scene, then loads "Intro". A name
   // that does not start with "cap" or gives fewer than two numbers does nothing.
   void ButtonEventSystem(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
-
- private:
-  engine::Ref<KivUtils::Events::MouseEventSystem> events_;
-  engine::Event<>::Token clickToken_ = 0;
 };
 ENGINE_COMPONENT(CustomInterfaceButton, engine::Component)
