@@ -153,16 +153,38 @@ AutoPlayStep QuestionGame::NextAutoPlayStep() const {
 }
 
 void QuestionGame::MakeClickable(engine::SceneObject* picture) {
-  KivUtils::Events::ListenToPointer(*this, picture, &QuestionGame::Tapped);
+  if (!picture || IsClickable(picture)) return;
+  auto* events = KivUtils::Events::ListenToPointer(*this, picture, &QuestionGame::Tapped);
+  const engine::Ref<KivUtils::Events::MouseEventSystem> e(events);
+  clickable_.push_back({engine::Ref<engine::SceneObject>(picture), [this, e] {
+                          if (e) e->MouseEvent.RemoveOwner(this);
+                        }});
 }
 
 void QuestionGame::MakeClickable(KivUtils::Visual::ObjectSequence* sequence) {
-  if (!sequence) return;
-  KivUtils::Events::ListenToPointer<KivUtils::Events::SequenceMouseEvent>(
-      *this, &sequence->sceneObject(), [this, at = engine::Ref<engine::SceneObject>(&sequence->sceneObject())](
-                                           KivUtils::Visual::ObjectSequence*, MouseEventType type) {
+  if (!sequence || IsClickable(&sequence->sceneObject())) return;
+  engine::SceneObject* object = &sequence->sceneObject();
+  auto* events = KivUtils::Events::ListenToPointer<KivUtils::Events::SequenceMouseEvent>(
+      *this, object, [this, at = engine::Ref<engine::SceneObject>(object)](KivUtils::Visual::ObjectSequence*, MouseEventType type) {
         if (at) Tapped(at.get(), type);
       });
+  const engine::Ref<KivUtils::Events::SequenceMouseEvent> e(events);
+  clickable_.push_back({engine::Ref<engine::SceneObject>(object), [this, e] {
+                          if (e) e->MouseEvent.RemoveOwner(this);
+                        }});
+}
+
+void QuestionGame::MakeUnclickable(engine::SceneObject* picture) {
+  if (!picture) return;
+  std::erase_if(clickable_, [&](Clickable& c) {
+    if (c.object.get() != picture) return !c.object;  // forget the ones whose object is gone
+    c.remove();
+    return true;
+  });
+}
+
+bool QuestionGame::IsClickable(const engine::SceneObject* picture) const {
+  return std::any_of(clickable_.begin(), clickable_.end(), [picture](const Clickable& c) { return c.object.get() == picture; });
 }
 
 std::shared_ptr<AudibleSound> QuestionGame::PlaySound(const std::shared_ptr<SoundClip>& clip) {

@@ -97,6 +97,8 @@ class QuestionGame : public CustomMainGameScript {
   virtual void Relisten(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
   void Die() override;
 
+  // Whether taps on the object reach this game (MakeClickable).
+  bool IsClickable(const engine::SceneObject* picture) const;
   // A child who knows the answer taps RightAnswer() once taps are taken.
   AutoPlayStep NextAutoPlayStep() const override;
   static const char* PhaseName(Phase p);
@@ -128,10 +130,13 @@ class QuestionGame : public CustomMainGameScript {
   // ---- building blocks ----
   // Taps are taken from now on.
   void OpenAnswers();
-  // Taps on the object reach Tapped (through a pointer event component on the object itself).
+  // Taps on the object reach Tapped (through a pointer event component on the object itself). Once
+  // per object: making it clickable again changes nothing.
   void MakeClickable(engine::SceneObject* picture);
   // Taps on an object sequence reach Tapped with the sequence's object.
   void MakeClickable(KivUtils::Visual::ObjectSequence* sequence);
+  // Taps on the object no longer reach this game (a found item, a used fruit).
+  void MakeUnclickable(engine::SceneObject* picture);
   void PlayGood();
   void PlayBad();
   void PlayEnd();
@@ -149,6 +154,11 @@ class QuestionGame : public CustomMainGameScript {
   engine::SceneObject* lastGoodEffect() const { return lastGoodEffect_.get(); }
 
  private:
+  struct Clickable {
+    engine::Ref<engine::SceneObject> object;
+    std::function<void()> remove;
+  };
   engine::Ref<engine::SceneObject> lastGoodEffect_;
+  std::vector<Clickable> clickable_;
 };
 ENGINE_COMPONENT(QuestionGame, CustomMainGameScript)

@@ -17,12 +17,17 @@ using scenetest::Playing;
 
 namespace {
 
-// Asks the pictures in turn by their names ("soare", "casuta", ...); a wrong picture is noted.
+// Asks the pictures in turn by their names ("soare", "casuta", ...); a wrong picture is noted. It makes
+// its pictures clickable again with every question, as games that redraw their pictures do.
 class TinyNameGame : public QuestionGame {
  public:
   std::vector<Ref<SceneObject>> pictures;
   std::size_t rightIndex = 0;
   std::vector<std::string> marked;
+  void Unclick(const std::string& name) {
+    for (auto& p : pictures)
+      if (p->name() == name) MakeUnclickable(p.get());
+  }
 
   static void Describe(Fields<TinyNameGame>& f) { f.Field("pictures", &TinyNameGame::pictures); }
 
@@ -30,7 +35,10 @@ class TinyNameGame : public QuestionGame {
   void SetUpGame() override {
     for (auto& p : pictures) MakeClickable(p.get());
   }
-  void ShowQuestion() override { rightIndex = static_cast<std::size_t>(round - 1) % pictures.size(); }
+  void ShowQuestion() override {
+    rightIndex = static_cast<std::size_t>(round - 1) % pictures.size();
+    for (auto& p : pictures) MakeClickable(p.get());
+  }
   bool IsRight(SceneObject* picture) const override { return picture == pictures[rightIndex].get(); }
   SceneObject* RightAnswer() const override { return pictures[rightIndex].get(); }
   std::string QuestionClip() const override { return pictures[rightIndex]->name(); }
@@ -119,8 +127,20 @@ TEST_F(QuestionCycle, AWrongPictureSoundsOnceStaysOutAndTheRightOneStillLeadsOn)
   EXPECT_EQ(h.CountLogs("Good click!"), 1);
   ASSERT_TRUE(UntilOpen(2));
   EXPECT_TRUE(game->alreadyClicked.empty());  // a new question forgets the wrong pictures
-  scenetest::Tap(h, "ursulet");                // wrong in question 2
+  scenetest::Tap(h, "ursulet");                // wrong in question 2, and heard once
   EXPECT_EQ(h.CountLogs("Bad click!"), 3);
+  EXPECT_EQ(game->marked.size(), 3u);
+  // Made clickable with each question, a picture still has one handler.
+  auto* events = scenetest::Find<KivUtils::Events::MouseEventSystem>("soare");
+  ASSERT_NE(events, nullptr);
+  EXPECT_EQ(events->MouseEvent.count(), 1u);
+
+  // A picture made unclickable no longer answers.
+  game->Unclick("soare");
+  EXPECT_EQ(events->MouseEvent.count(), 0u);
+  scenetest::Tap(h, "soare");
+  EXPECT_EQ(h.CountLogs("Bad click!"), 3);
+  EXPECT_FALSE(game->IsClickable(scenetest::Find("soare")));
 }
 
 TEST_F(QuestionCycle, TapsAndRelistenWhileTapsAreNotTakenDoNothing) {
