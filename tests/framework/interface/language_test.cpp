@@ -13,14 +13,14 @@ TEST(LanguageTables, BothTablesAnswerEveryKeyWithTheirOwnText) {
   RomanianLanguageProvider ro;
   EnglishLanguageProvider en;
   const auto& keys = LanguageProvider::Keys();
-  ASSERT_EQ(keys.size(), 30u);
+  ASSERT_EQ(keys.size(), 33u);
   for (const auto& key : keys) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(ro.getText(key).empty());
     EXPECT_FALSE(en.getText(key).empty());
   }
-  EXPECT_EQ(ro.texts().size(), 30u);
-  EXPECT_EQ(en.texts().size(), 30u);
+  EXPECT_EQ(ro.texts().size(), 33u);
+  EXPECT_EQ(en.texts().size(), 33u);
   EXPECT_EQ(h.CountLogs("Invalid language label!"), 0);
 
   // A few rows read as the user sees them (diacritics, quotes, placeholders).
