@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -48,7 +49,16 @@ const ComponentType* ComponentRegistry::Find(std::type_index t) const {
 
 const ComponentType& ComponentRegistry::Register(ComponentType t) {
   std::lock_guard g(impl_->lock);
-  if (auto it = impl_->byType.find(t.type); it != impl_->byType.end()) return *it->second;
+  if (auto it = impl_->byType.find(t.type); it != impl_->byType.end()) {
+    ComponentType& known = *it->second;
+    // Used in code before its registration ran: the registration takes its place, and the components
+    // already made of it see their fields and base from now on.
+    if (!known.self && t.self && !impl_->byName.count(t.name)) {
+      known = std::move(t);
+      impl_->byName.emplace(known.name, &known);
+    }
+    return known;
+  }
   if (impl_->byName.count(t.name)) {
     Log::Error("Component type name registered twice: " + t.name);
   }
@@ -58,14 +68,23 @@ const ComponentType& ComponentRegistry::Register(ComponentType t) {
   return stored;
 }
 
+namespace {
+std::string Demangled(const char* mangled) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  return name;
+}
+}  // namespace
+
+std::string TypeName(const std::type_info& t) { return Demangled(t.name()); }
+
 const ComponentType& ComponentRegistry::Anonymous(const std::type_info& t) {
   std::lock_guard g(impl_->lock);
   if (const ComponentType* known = Find(std::type_index(t))) return *known;
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
   ComponentType type;
-  type.name = status == 0 && demangled ? demangled : t.name();
-  std::free(demangled);
+  type.name = TypeName(t);
   type.type = t;
   type.baseType = typeid(Component);
   type.self = nullptr;
@@ -78,6 +97,19 @@ std::vector<const ComponentType*> ComponentRegistry::All() const {
   std::lock_guard g(impl_->lock);
   std::vector<const ComponentType*> out;
   for (const auto& t : impl_->types) out.push_back(&t);
+  return out;
+}
+
+std::vector<std::string> ComponentRegistry::BrokenChains() const {
+  std::lock_guard g(impl_->lock);
+  std::vector<std::string> out;
+  for (const auto& t : impl_->types) {
+    if (!t.self || t.baseType == typeid(void)) continue;  // anonymous types, and Component itself
+    auto base = impl_->byType.find(t.baseType);
+    if (base != impl_->byType.end() && base->second->self) continue;
+    out.push_back("component type " + t.name + " is registered against " + Demangled(t.baseType.name()) +
+                  ", which is not registered (its fields and its place in the chain are lost)");
+  }
   return out;
 }
 

@@ -9,6 +9,19 @@
 //     static void Describe(engine::Fields<Spinner>& f) { f.Field("speed", &Spinner::speed).Method("Reverse", &Spinner::Reverse); }
 //   };
 //   ENGINE_COMPONENT(Spinner, engine::Component)   // in the namespace of Spinner, in its header or source
+//
+// A class template meant as a base names its own base in its public part; every instance of it that a
+// registered type derives from is then registered too (with the template's fields), so the chain from the
+// registered type up to Component stays whole:
+//
+//   template <class T> class Counter : public engine::Component {
+//    public:
+//     ENGINE_TEMPLATE_BASE(Counter, engine::Component)
+//     bool loud = false;
+//     static void Describe(engine::Fields<Counter>& f) { f.Field("loud", &Counter::loud); }
+//   };
+//   class Clicks : public Counter<int> {};
+//   ENGINE_COMPONENT(Clicks, Counter<int>)
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,10 +79,15 @@ class ComponentRegistry {
   static ComponentRegistry& Get();
   const ComponentType* Find(std::string_view name) const;
   const ComponentType* Find(std::type_index t) const;
+  // A type already registered stays as it was; one only used in code so far (Anonymous) gets its
+  // registration in place.
   const ComponentType& Register(ComponentType t);
   // A type that was used without registration: it works in code, not in scene files.
   const ComponentType& Anonymous(const std::type_info& t);
   std::vector<const ComponentType*> All() const;
+  // Registered types whose base is not registered (their chain, and the base's fields, would be lost),
+  // each with a sentence that names the type and its base.
+  std::vector<std::string> BrokenChains() const;
 
  private:
   struct Impl;
@@ -79,7 +97,10 @@ class ComponentRegistry {
 
 template <class T>
 const ComponentType& TypeOf() {
-  return TypeOfComponent(typeid(T), nullptr);
+  if constexpr (TemplateBase<T>)
+    return T::EngineTemplateType();
+  else
+    return TypeOfComponent(typeid(T), nullptr);
 }
 
 // Builder that Describe() fills in.
@@ -159,6 +180,9 @@ class Fields {
   int* order_;
 };
 
+// The readable name of a C++ type ("KivUtils::Interface::StarsMainGameScript<int>").
+std::string TypeName(const std::type_info& t);
+
 namespace detail {
 
 template <class S>
@@ -175,20 +199,55 @@ const std::vector<FieldInfo>& StructFields() {
 void ReadStructFields(const std::vector<FieldInfo>& fields, void* self, const Json& j, LoadContext& ctx);
 
 template <class T, class Base>
+ComponentType MakeComponentType(std::string name) {
+  ComponentType t;
+  t.name = std::move(name);
+  t.type = typeid(T);
+  t.baseType = typeid(Base);
+  t.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
+  // A type without a Describe of its own inherits its base's fields through the base chain.
+  if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+    Fields<T> b(t.fields, &t.methods, &t.executionOrder);
+    T::Describe(b);
+  }
+  return t;
+}
+
+// Registers an instance of a template base, and the template bases above it, once each. They get no
+// `create`: a scene file adds the registered types built on them, not the bases themselves.
+template <class B>
+  requires TemplateBase<B>
+const ComponentType& RegisterTemplateBase() {
+  using Up = typename B::EngineTemplateBase;
+  static_assert(std::is_base_of_v<Up, B> && std::is_base_of_v<Component, Up>,
+                "ENGINE_TEMPLATE_BASE names a component base of the template");
+  if constexpr (TemplateBase<Up>) RegisterTemplateBase<Up>();
+  static const ComponentType& type = ComponentRegistry::Get().Register(MakeComponentType<B, Up>(TypeName(typeid(B))));
+  return type;
+}
+
+template <class T, class Base>
 struct ComponentRegistrar {
+  static_assert(std::is_base_of_v<Base, T> && std::is_base_of_v<Component, Base>,
+                "a component is registered against one of its component bases");
+  // The nearest template base of T (found through the alias it inherits) must not be skipped: a type
+  // registered against a base above it would lose the template's fields and its place in the chain.
+  static constexpr bool SkipsTemplateBase() {
+    if constexpr (requires { typename T::EngineTemplateSelf; }) {
+      using Nearest = typename T::EngineTemplateSelf;
+      return !std::is_same_v<Nearest, T> && !std::is_same_v<Nearest, Base> && !std::is_base_of_v<Nearest, Base>;
+    } else {
+      return false;
+    }
+  }
+  static_assert(!SkipsTemplateBase(), "register the component against its nearest template base (for example "
+                                      "ENGINE_COMPONENT(Clicks, Counter<int>), not ENGINE_COMPONENT(Clicks, engine::Component))");
+
   explicit ComponentRegistrar(const char* name) {
-    ComponentType t;
-    t.name = name;
-    t.type = typeid(T);
-    t.baseType = typeid(Base);
+    if constexpr (TemplateBase<Base>) RegisterTemplateBase<Base>();
+    ComponentType t = MakeComponentType<T, Base>(name);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    t.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
-    // A type without a Describe of its own inherits its base's fields through the base chain.
-    if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
-      Fields<T> b(t.fields, &t.methods, &t.executionOrder);
-      T::Describe(b);
-    }
     ComponentRegistry::Get().Register(std::move(t));
   }
 };
@@ -255,8 +314,18 @@ struct FieldCodec<SceneEvent> {
 
 }  // namespace engine
 
-#define ENGINE_COMPONENT(Type, Base) \
-  inline const ::engine::detail::ComponentRegistrar<Type, Base> kEngineComponentRegistrar_##Type{#Type};
+// Inside a class template meant as a component base, in its public part: Self is the template's own
+// name, Base its component base (see the top of this file).
+#define ENGINE_TEMPLATE_BASE(Self, ...)                                                          \
+  using EngineTemplateSelf = Self;                                                               \
+  using EngineTemplateBase = __VA_ARGS__;                                                        \
+  static const ::engine::ComponentType& EngineTemplateType() {                                   \
+    return ::engine::detail::RegisterTemplateBase<Self>();                                       \
+  }
+
+// The base may be a template instance with several arguments (ENGINE_COMPONENT(Grid, Cells<int, 4>)).
+#define ENGINE_COMPONENT(Type, ...) \
+  inline const ::engine::detail::ComponentRegistrar<Type, __VA_ARGS__> kEngineComponentRegistrar_##Type{#Type};
 #define ENGINE_COMPONENT_NAMED(Type, Base, Name) \
   inline const ::engine::detail::ComponentRegistrar<Type, Base> kEngineComponentRegistrar_##Type{Name};
 

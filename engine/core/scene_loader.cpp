@@ -461,6 +461,8 @@ Json SceneLoader::ReadSceneFile(const std::string& sceneName, std::vector<Conten
 
 std::vector<ContentProblem> SceneLoader::CheckContent() {
   std::vector<ContentProblem> problems;
+  // The program's own component types first: a broken chain loses fields that content sets.
+  for (std::string& chain : ComponentRegistry::Get().BrokenChains()) problems.push_back({"(program)", "", "", "", std::move(chain)});
   const Project& project = Engine::Get().project();
   if (project.firstScene.empty() || !SceneManager::SceneExists(project.firstScene))
     problems.push_back({"project.json", "", "", "firstScene", "no scene named \"" + project.firstScene + "\""});

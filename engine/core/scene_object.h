@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +19,14 @@ namespace detail {
 struct ObjectAccess;
 }
 const ComponentType& TypeOfComponent(const std::type_info& t, const char* fallbackName);
+
+// An instance of a class template meant as a component base, one that names its own base with
+// ENGINE_TEMPLATE_BASE (engine/core/registry.h), not one that merely inherits the names from above.
+template <class B>
+concept TemplateBase = requires {
+  typename B::EngineTemplateSelf;
+  B::EngineTemplateType();
+} && std::is_same_v<typename B::EngineTemplateSelf, B>;
 
 class SceneObject final : public Object {
  public:
@@ -47,7 +56,12 @@ class SceneObject final : public Object {
   // Returns null when the component was destroyed inside its own Awake.
   template <class T>
   T* AddComponent() {
-    return static_cast<T*>(Attach(std::make_unique<T>(), TypeOfComponent(typeid(T), nullptr)));
+    // An instance of a template base (ENGINE_TEMPLATE_BASE) added as it is gets its registration, with
+    // its chain, on first use.
+    if constexpr (TemplateBase<T>)
+      return static_cast<T*>(Attach(std::make_unique<T>(), T::EngineTemplateType()));
+    else
+      return static_cast<T*>(Attach(std::make_unique<T>(), TypeOfComponent(typeid(T), nullptr)));
   }
   Component* AddComponent(const ComponentType& type);
   Component* AddComponent(std::string_view typeName);

@@ -8,6 +8,7 @@ namespace KivUtils::Common {
 template <class T>
 class DuplicateSafeComponent : public engine::Component {
  public:
+  ENGINE_TEMPLATE_BASE(DuplicateSafeComponent, engine::Component)
   static bool masterInstanceFound() { return masterFound_; }
   bool thisIsMaster() const { return thisIsMaster_; }
 

@@ -13,7 +13,7 @@ namespace KivUtils::Events {
 
 // Listeners get the sprite renderer on the same object.
 class SpriteMouseEvent : public GenericMouseEvent<engine::SpriteRenderer> {};
-ENGINE_COMPONENT(SpriteMouseEvent, engine::Component)
+ENGINE_COMPONENT(SpriteMouseEvent, GenericMouseEvent<engine::SpriteRenderer>)
 
 // Relays what the physics reports for the collider on this object: triggers entered and left,
 // collisions begun and ended, each with the other collider.

@@ -48,6 +48,7 @@ bool ProcessorCaptures();
 template <class T>
 class GenericMouseEvent : public engine::Component, public IMouseEventSystem {
  public:
+  ENGINE_TEMPLATE_BASE(GenericMouseEvent, engine::Component)
   static constexpr float DOUBLE_CLICK_DELAY = 0.5f;
   using MouseDelegate = engine::Event<T*, MouseEventType>;
 
@@ -98,7 +99,7 @@ class GenericMouseEvent : public engine::Component, public IMouseEventSystem {
 };
 
 class MouseEventSystem : public GenericMouseEvent<engine::SceneObject> {};
-ENGINE_COMPONENT(MouseEventSystem, engine::Component)
+ENGINE_COMPONENT(MouseEventSystem, GenericMouseEvent<engine::SceneObject>)
 
 // Makes `object` report its pointer events to `listener` for as long as the listener lives, through the
 // event component E on the object (added when it has none). The handler is a method of the listener's

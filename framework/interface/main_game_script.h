@@ -32,6 +32,7 @@ ENGINE_COMPONENT(MainGameScript, engine::Component)
 template <class T>
 class GenericMainGameScript : public MainGameScript {
  public:
+  ENGINE_TEMPLATE_BASE(GenericMainGameScript, MainGameScript)
   // Absent until the first RegisterBadAnswer or ResetBadAnswers; each distinct wrong answer once, in order.
   std::optional<std::vector<T>> badAnswers;
 

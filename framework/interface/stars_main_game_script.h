@@ -22,6 +22,7 @@ void FinishWithScore(MainGameScript& game, std::int32_t goodAnswerCount, std::in
 template <class T>
 class StarsMainGameScript : public MainGameScript {
  public:
+  ENGINE_TEMPLATE_BASE(StarsMainGameScript, MainGameScript)
   // When true the list of wrong answers survives from one question to the next.
   bool keepBadAnswers = false;
   // Absent until the first RegisterQuestion.

@@ -10,10 +10,10 @@ namespace KivUtils::Events {
 
 // Listeners get the object sequence on the same object.
 class SequenceMouseEvent : public GenericMouseEvent<Visual::ObjectSequence> {};
-ENGINE_COMPONENT(SequenceMouseEvent, engine::Component)
+ENGINE_COMPONENT(SequenceMouseEvent, GenericMouseEvent<Visual::ObjectSequence>)
 
 // Listeners get the number display on the same object.
 class NumberDisplayMouseEvent : public GenericMouseEvent<Visual::ObjectSequenceNumberDisplay> {};
-ENGINE_COMPONENT(NumberDisplayMouseEvent, engine::Component)
+ENGINE_COMPONENT(NumberDisplayMouseEvent, GenericMouseEvent<Visual::ObjectSequenceNumberDisplay>)
 
 }  // namespace KivUtils::Events

@@ -120,7 +120,7 @@ class OneOnly : public DuplicateSafeComponent<OneOnly> {
   int safeStarts = 0;
   void SafeStart() override { ++safeStarts; }
 };
-ENGINE_COMPONENT(OneOnly, engine::Component)
+ENGINE_COMPONENT(OneOnly, DuplicateSafeComponent<OneOnly>)
 
 TEST(DuplicateSafe, ASecondInstanceRemovesItselfAtCreation) {
   Harness h;

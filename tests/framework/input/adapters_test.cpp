@@ -2,6 +2,7 @@
 // and number displays, the general done event.
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_loader.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
@@ -122,6 +123,45 @@ TEST(DoneEvent, RaisesWithItsObjectOnlyWhenSomeoneListens) {
   e->Done.Add([&](SceneObject* s) { got.push_back(s); });
   e->dispatchEvent();
   EXPECT_EQ(got, (std::vector<SceneObject*>{o}));
+}
+
+}  // namespace
+
+namespace {
+
+// "hasDoubleClick" is the pointer event components' own field: a scene file sets it on each of them.
+TEST(PointerAdapters, DoubleClickIsSwitchedOnFromASceneFile) {
+  Harness h;
+  SceneObject* cam = h.Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+  const char* types[] = {"MouseEventSystem", "SpriteMouseEvent", "SequenceMouseEvent", "NumberDisplayMouseEvent"};
+  for (const char* type : types) {
+    std::vector<ContentProblem> problems;
+    SceneLoader::Options build;
+    const std::string scene = std::string(R"([{"name": "Tap", "components": [{"type": "BoxCollider2D"},
+        {"type": "SpriteRenderer"}, {"type": "ObjectSequence"}, {"type": "ObjectSequenceNumberDisplay"},
+        {"type": ")") + type + R"(", "hasDoubleClick": true}]}])";
+    const auto roots = SceneLoader::Build(Json::parse(scene), "scenes/Taps.json", build, problems);
+    for (const auto& p : problems) ADD_FAILURE() << type << ": " << p.ToString();
+    ASSERT_EQ(roots.size(), 1u) << type;
+    auto* events = dynamic_cast<IMouseEventSystem*>(roots[0]->GetComponent(type));
+    ASSERT_NE(events, nullptr) << type;
+    std::vector<MouseEventType> got;
+    auto record = [&](auto*, MouseEventType t) {
+      if (t == MouseEventType::CLICK || t == MouseEventType::DOUBLE_CLICK) got.push_back(t);
+    };
+    if (auto* m = dynamic_cast<MouseEventSystem*>(events)) m->MouseEvent.Add(record);
+    if (auto* s = dynamic_cast<SpriteMouseEvent*>(events)) s->MouseEvent.Add(record);
+    if (auto* q = dynamic_cast<SequenceMouseEvent*>(events)) q->MouseEvent.Add(record);
+    if (auto* n = dynamic_cast<NumberDisplayMouseEvent*>(events)) n->MouseEvent.Add(record);
+    h.Tap({0, 0});
+    h.Tap({0, 0});
+    EXPECT_EQ(got, (std::vector<MouseEventType>{MouseEventType::CLICK, MouseEventType::DOUBLE_CLICK})) << type;
+    Destroy(roots[0]);
+    h.Step();
+  }
 }
 
 }  // namespace
