@@ -11,18 +11,15 @@ namespace KivUtils::GameUtil {
 
 using RandomizerRules::DefaultRandomRule;
 
-Randomizer::Randomizer(std::int32_t min_, std::int32_t max_, bool autoReset_)
-    : Randomizer(min_, max_, std::make_shared<DefaultRandomRule>(min_, max_), autoReset_) {}
+Randomizer::Randomizer() : Randomizer(0, -1) {}
 
-Randomizer::Randomizer(std::int32_t min_, std::int32_t max_, std::shared_ptr<Rule> rules, bool autoReset_)
-    : randomRule(std::move(rules)), autoReset(autoReset_), min(min_), max(max_) {
-  if (!randomRule) throw engine::ArgumentNullException("rules");
-}
+Randomizer::Randomizer(std::int32_t min_, std::int32_t max_, bool autoReset_)
+    : Randomizer(min_, max_, OwnedRule(DefaultRandomRule(min_, max_)), autoReset_) {}
+
+Randomizer::Randomizer(std::int32_t min_, std::int32_t max_, OwnedRule rules, bool autoReset_)
+    : randomRule(std::move(rules)), autoReset(autoReset_), min(min_), max(max_) {}
 
 Randomizer::Randomizer(const NumberRange& minMax, bool autoReset_) : Randomizer(minMax.nrMin, minMax.nrMax, autoReset_) {}
-
-Randomizer::Randomizer(const NumberRange& minMax, std::shared_ptr<Rule> rules, bool autoReset_)
-    : Randomizer(minMax.nrMin, minMax.nrMax, std::move(rules), autoReset_) {}
 
 std::int32_t Randomizer::UniformInclusive(std::int32_t lo, std::int32_t hi) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

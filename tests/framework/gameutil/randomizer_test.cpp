@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -153,7 +154,7 @@ TEST_F(Random_, DrawsThatCouldNeverEnd) {
        everyBlocked},
       {"a rule wider than the randomizer's range",
        [] {
-         Randomizer r(0, 3, std::make_shared<DefaultRandomRule>(0, 9), true);
+         Randomizer r(0, 3, DefaultRandomRule(0, 9), true);
          std::vector<int> got;
          for (int i = 0; i < 4; ++i) got.push_back(r.getRandom());
          EXPECT_EQ(Sorted(got), (std::vector<int>{0, 1, 2, 3}));
@@ -187,10 +188,70 @@ TEST_F(Random_, ANearlyFullRuleStillFindsItsFreeValue) {
     void Reset() override {}
   };
   Random::Seed(17);
-  Randomizer small(0, 99, std::make_shared<OnlyOne>(57));
+  Randomizer small(0, 99, OnlyOne(57));
   EXPECT_EQ(small.getRandom(), 57);
-  Randomizer large(0, 3'000'000, std::make_shared<OnlyOne>(2'999'999));
+  Randomizer large(0, 3'000'000, OnlyOne(2'999'999));
   EXPECT_EQ(large.getRandom(), 2'999'999);
+}
+
+// A randomizer is a value: a copy (made, assigned or returned) draws under a rule of its own.
+TEST_F(Random_, ACopyHasItsOwnRuleAndState) {
+  struct Case {
+    const char* name;
+    std::function<Randomizer()> make;
+  };
+  const std::vector<Case> cases = {
+      {"default rule", [] { return Randomizer(0, 3); }},
+      {"default rule from a range", [] { return Randomizer(NumberRange(0, 3)); }},
+      {"a rule given", [] { return Randomizer(0, 3, DefaultRandomRule(0, 3)); }},
+      {"a collection", [] { return Randomizer(std::vector<char>{'a', 'b', 'c', 'd'}); }},
+      {"semi-random", [] { return Randomizer::CreateRandomizer<SemiRandom>(0, 3); }},
+  };
+  for (const Case& c : cases) {
+    Random::Seed(21);
+    Randomizer original = c.make();
+    const int drawn = original.getRandom();
+    const int left = original.randomRule->getNumbersLeft();
+    Randomizer copy = original;
+    EXPECT_NE(copy.randomRule.get(), original.randomRule.get()) << c.name;
+    // The copy starts from the state the original had, then goes its own way.
+    EXPECT_TRUE(copy.randomRule->IsBlocked(drawn)) << c.name;
+    EXPECT_EQ(copy.randomRule->getNumbersLeft(), left) << c.name;
+    copy.randomRule->Reset();
+    EXPECT_FALSE(copy.randomRule->IsBlocked(drawn)) << c.name;
+    EXPECT_TRUE(original.randomRule->IsBlocked(drawn)) << c.name;
+    EXPECT_EQ(original.randomRule->getNumbersLeft(), left) << c.name;
+    // Assigned over a default-made one: the same.
+    Randomizer assigned;
+    assigned = original;
+    assigned.randomRule->Reset();
+    EXPECT_TRUE(original.randomRule->IsBlocked(drawn)) << c.name;
+    EXPECT_EQ(assigned.Max(), 3) << c.name;
+  }
+  // The fault this mends: a copy that drew once left the original with three of its four numbers.
+  Randomizer original(0, 3);
+  Randomizer copy = original;
+  copy.getRandom();
+  EXPECT_EQ(original.randomRule->getNumbersLeft(), 4);
+  std::vector<int> got;
+  for (int i = 0; i < 4; ++i) got.push_back(original.getRandom());
+  EXPECT_EQ(Sorted(got), (std::vector<int>{0, 1, 2, 3}));
+}
+
+// Made empty (a controller's field before Start knows its range), then configured by assignment.
+TEST_F(Random_, ADefaultMadeRandomizerIsEmptyUntilConfigured) {
+  Randomizer r;
+  EXPECT_EQ(r.Min(), 0);
+  EXPECT_EQ(r.Max(), -1);
+  ASSERT_TRUE(r.randomRule);
+  EXPECT_FALSE(r.randomRule->hasNumbersLeft());
+  for (bool doNotUseRules : {false, true})
+    EXPECT_EQ(ThrownMessage([&] { r.getRandom(doNotUseRules); }), "Randomizer cannot draw: the range [0--1] is empty!");
+  r.randomRule->Reset();
+  Random::Seed(8);
+  r = Randomizer::CreateRandomizer<SemiRandom>(0, 1);
+  const int first = r.getRandom();
+  EXPECT_NE(r.getRandom(), first);
 }
 
 TEST_F(Random_, RangesAtTheEndsOfThe32BitIntegers) {
