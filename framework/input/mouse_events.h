@@ -62,15 +62,22 @@ class GenericMouseEvent : public engine::Component, public IMouseEventSystem {
   void setEntered(bool on) override { entered_ = on; }
   bool canProces() const override { return canProces_; }
   void setCanProces(bool on) { canProces_ = on; }
-  T* actualTarget() const { return target_.get(); }
+  // The target handed to listeners, looked up when first needed: a component added after this one (or
+  // one that replaced it) is found whatever the order the object was put together in.
+  T* actualTarget() const {
+    if constexpr (std::is_same_v<T, engine::SceneObject>) {
+      return alive() ? &sceneObject() : nullptr;
+    } else {
+      if (!target_ && alive()) target_ = engine::Ref<T>(sceneObject().template GetComponent<T>());
+      return target_.get();
+    }
+  }
   void RemoveAllListeners() { MouseEvent.RemoveAll(); }
 
   void Awake() override {
     detail::ProcessorCaptures();  // makes sure the scene has a processor
     spriteCollider = engine::Ref<engine::Collider2D>(sceneObject().template GetComponent<engine::Collider2D>());
     if (!spriteCollider) engine::Log::Warning("2D Collider not found(" + sceneObject().name() + ")!");
-    if constexpr (std::is_same_v<T, engine::SceneObject>) target_ = engine::Ref<T>(&sceneObject());
-    else target_ = engine::Ref<T>(sceneObject().template GetComponent<T>());
   }
   void OnDestroy() override { canProces_ = false; }
 
@@ -87,7 +94,7 @@ class GenericMouseEvent : public engine::Component, public IMouseEventSystem {
         lastClick = now;
       }
     }
-    if (!MouseEvent.empty() && alive()) MouseEvent.Raise(target_.get(), type);
+    if (!MouseEvent.empty() && alive()) MouseEvent.Raise(actualTarget(), type);
   }
 
   static void Describe(engine::Fields<GenericMouseEvent>& f) { f.Field("hasDoubleClick", &GenericMouseEvent::hasDoubleClick); }
@@ -95,7 +102,7 @@ class GenericMouseEvent : public engine::Component, public IMouseEventSystem {
  private:
   bool entered_ = false;
   bool canProces_ = true;
-  engine::Ref<T> target_;
+  mutable engine::Ref<T> target_;
 };
 
 class MouseEventSystem : public GenericMouseEvent<engine::SceneObject> {};

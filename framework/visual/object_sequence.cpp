@@ -15,10 +15,16 @@ void ObjectSequence::Describe(engine::Fields<ObjectSequence>& f) {
 }
 
 void ObjectSequence::Awake() {
+  TakeChildren();
+  DrawIfChanged();
+}
+
+void ObjectSequence::TakeChildren() {
+  if (childrenTaken_) return;
+  childrenTaken_ = true;
   if (children.empty())
     for (engine::SceneObject* c : sceneObject().children()) children.emplace_back(c);
   GatherSavedComponents();
-  DrawIfChanged();
 }
 
 void ObjectSequence::GatherSavedComponents() {
@@ -48,6 +54,7 @@ void ObjectSequence::DrawIfChanged() {
 }
 
 void ObjectSequence::Store(std::int64_t requested) {
+  TakeChildren();
   const std::int64_t count = static_cast<std::int64_t>(children.size());
   std::int64_t stored = requested;
   if (requested < 0 || requested >= count) {
@@ -64,11 +71,13 @@ void ObjectSequence::Store(std::int64_t requested) {
 void ObjectSequence::setCurrentChildIndex(unsigned index) { Store(static_cast<std::int64_t>(index)); }
 void ObjectSequence::setCurrentChildIndex(int index) { Store(index); }
 
-engine::SceneObject* ObjectSequence::CurrentChild() const {
+engine::SceneObject* ObjectSequence::CurrentChild() {
+  TakeChildren();
   return currentChildIndex < children.size() ? children[currentChildIndex].get() : nullptr;
 }
 
 void ObjectSequence::setRandomCurrentChildIndex() {
+  TakeChildren();
   if (children.empty()) return;
   setCurrentChildIndex(engine::Random::Range(0, static_cast<int>(children.size())));
 }

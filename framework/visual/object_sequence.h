@@ -33,8 +33,13 @@ class ObjectSequence : public engine::Component {
   // A negative index clamps like a large one, to the last child.
   void setCurrentChildIndex(int index);
   void SetCurrentChildIndex(unsigned index) { setCurrentChildIndex(index); }
-  engine::SceneObject* CurrentChild() const;
-  std::size_t childCount() const { return children.size(); }
+  // Both count the object's own children when the list was left empty, also before the sequence's
+  // object first activates (or in a template read without being built).
+  engine::SceneObject* CurrentChild();
+  std::size_t childCount() {
+    TakeChildren();
+    return children.size();
+  }
   void setRandomCurrentChildIndex();
   void DispatchChangeEvent();
 
@@ -50,6 +55,7 @@ class ObjectSequence : public engine::Component {
   // The saved component of a child when it is a T, else null (an index past the end takes the last).
   template <class T>
   T* GetSavedComponentAt(unsigned index) {
+    TakeChildren();
     if (children.empty()) return nullptr;
     const unsigned last = static_cast<unsigned>(children.size() - 1);
     if (index > last) {
@@ -85,6 +91,10 @@ class ObjectSequence : public engine::Component {
   static void Describe(engine::Fields<ObjectSequence>& f);
 
  private:
+  // Takes the object's own children when the list was left empty, and gathers the saved components:
+  // once, at creation or at the first use before it (a setting made while the object is still
+  // inactive from scene load then counts the children it will have).
+  void TakeChildren();
   void Store(std::int64_t requested);
   void DrawIfChanged();
   void Draw();
@@ -92,6 +102,7 @@ class ObjectSequence : public engine::Component {
 
   static constexpr unsigned kNothingDrawn = ~0u;
   unsigned drawnIndex_ = kNothingDrawn;
+  bool childrenTaken_ = false;
   int redraws_ = 0;
 };
 ENGINE_COMPONENT(ObjectSequence, engine::Component)

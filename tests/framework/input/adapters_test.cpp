@@ -2,6 +2,8 @@
 // and number displays, the general done event.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/scene_loader.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -160,6 +162,59 @@ TEST(PointerAdapters, DoubleClickIsSwitchedOnFromASceneFile) {
     h.Tap({0, 0});
     EXPECT_EQ(got, (std::vector<MouseEventType>{MouseEventType::CLICK, MouseEventType::DOUBLE_CLICK})) << type;
     Destroy(roots[0]);
+    h.Step();
+  }
+}
+
+// A sequence event finds its sequence when it first needs it, whatever order the two were added in:
+// at run time, or as listed in a scene file.
+TEST(PointerAdapters, ASequenceEventFindsItsSequenceWhateverTheOrder) {
+  Harness h;
+  SceneObject* cam = h.Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+  struct Case {
+    const char* name;
+    std::function<SceneObject*()> build;
+  };
+  const std::vector<Case> cases = {
+      {"event added before the sequence",
+       [&] {
+         SceneObject* o = h.Create("Toys");
+         o->AddComponent<BoxCollider2D>()->SetSize({2, 2});
+         for (int i = 0; i < 3; ++i) h.Create("toy")->transform().SetParent(&o->transform(), false);
+         o->AddComponent<SequenceMouseEvent>();
+         o->AddComponent<ObjectSequence>();
+         return o;
+       }},
+      {"event listed before the sequence in a scene file",
+       [&] {
+         std::vector<ContentProblem> problems;
+         SceneLoader::Options build;
+         const auto roots = SceneLoader::Build(Json::parse(R"([{"name": "Toys", "components": [
+             {"type": "BoxCollider2D", "size": [2, 2]}, {"type": "SequenceMouseEvent"}, {"type": "ObjectSequence"}],
+             "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]}])"),
+                                               "scenes/Toys.json", build, problems);
+         for (const auto& p : problems) ADD_FAILURE() << p.ToString();
+         return roots.empty() ? nullptr : roots[0];
+       }},
+  };
+  for (const Case& c : cases) {
+    SceneObject* o = c.build();
+    ASSERT_NE(o, nullptr) << c.name;
+    auto* events = o->GetComponent<SequenceMouseEvent>();
+    auto* seq = o->GetComponent<ObjectSequence>();
+    std::vector<ObjectSequence*> got;
+    events->MouseEvent.Add([&](ObjectSequence* s, MouseEventType t) {
+      if (t == MouseEventType::CLICK) got.push_back(s);
+      if (s) s->setCurrentChildIndex(1);
+    });
+    h.Tap({0, 0});
+    EXPECT_EQ(got, (std::vector<ObjectSequence*>{seq})) << c.name;
+    EXPECT_EQ(events->actualTarget(), seq) << c.name;
+    EXPECT_EQ(seq->CurrentChildIndex(), 1u) << c.name;
+    Destroy(o);
     h.Step();
   }
 }

@@ -191,4 +191,62 @@ TEST(SequenceScene, ASceneFileSequenceGathersItsComponentsWhenBuilt) {
   fs::remove_all(root, ec);
 }
 
+// An index set while the sequence's object is still inactive from scene load is kept, and shown once
+// the object is active: with the children listed or left for the sequence to take, and with the
+// object itself inactive or only its parent.
+TEST(SequenceScene, AnIndexSetBeforeTheFirstActivationIsKept) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("revista-seq-early-" + std::to_string(::getpid()));
+  fs::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Early.json") << R"({"objects": [
+    {"name": "Own", "active": false, "components": [{"type": "ObjectSequence"}],
+     "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]},
+    {"name": "Listed", "active": false,
+     "components": [{"type": "ObjectSequence", "children": ["@Listed/a", "@Listed/b", "@Listed/c"]}],
+     "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]},
+    {"name": "Box", "active": false, "children": [
+      {"name": "Inner", "components": [{"type": "ObjectSequence"}],
+       "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]}]}]})";
+  {
+    Harness::Options o;
+    o.overlays.push_back(root);
+    Harness h(o);
+    h.LoadScene("Early");
+    auto rootNamed = [](const std::string& name) -> SceneObject* {
+      for (Transform* t : SceneManager::GetActiveScene()->roots())
+        if (t->sceneObject().name() == name) return &t->sceneObject();
+      return nullptr;
+    };
+    struct Case {
+      const char* root;
+      const char* sequence;  // the object with the sequence, below the root ("" for the root itself)
+    } cases[] = {{"Own", ""}, {"Listed", ""}, {"Box", "Inner"}};
+    for (const auto& c : cases) {
+      SceneObject* top = rootNamed(c.root);
+      ASSERT_NE(top, nullptr) << c.root;
+      SceneObject* holder = *c.sequence ? &top->transform().Find(c.sequence)->sceneObject() : top;
+      auto* s = holder->GetComponent<ObjectSequence>();
+      ASSERT_NE(s, nullptr) << c.root;
+      std::vector<unsigned> changes;
+      s->CurrentChildChanged.Add([&](ObjectSequence*, unsigned i) { changes.push_back(i); });
+      h.ClearLogs();
+      s->setCurrentChildIndex(2);
+      EXPECT_EQ(h.CountLogs("Cannot set current sprite index", static_cast<int>(LogType::Warning)), 0) << c.root;
+      EXPECT_EQ(s->CurrentChildIndex(), 2u) << c.root;
+      EXPECT_EQ(changes, (std::vector<unsigned>{2})) << c.root;
+      top->SetActive(true);
+      h.Step(2);
+      EXPECT_EQ(s->CurrentChildIndex(), 2u) << c.root;
+      ASSERT_NE(s->CurrentChild(), nullptr) << c.root;
+      EXPECT_EQ(s->CurrentChild()->name(), "c") << c.root;
+      std::string shown;
+      for (SceneObject* child : holder->children()) shown += child->activeSelf() ? '1' : '0';
+      EXPECT_EQ(shown, "001") << c.root;
+      EXPECT_EQ(s->childCount(), 3u) << c.root;
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 }  // namespace
