@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -48,6 +49,26 @@ SceneObject* BuildPrefab(const Prefab& prefab, Transform* parent, const std::fun
 }  // namespace
 
 SceneObject* Instantiate(const Prefab& prefab) { return BuildPrefab(prefab, nullptr, {}); }
+
+bool ReadTemplate(const Prefab& prefab, const std::function<void(SceneObject&)>& read) {
+  Scene aside("template:" + prefab.file);
+  std::vector<ContentProblem> problems;
+  SceneLoader::Options o;
+  o.scene = &aside;
+  o.activate = false;
+  const auto roots = SceneLoader::Build(prefab.root, prefab.file, o, problems);
+  for (const auto& p : problems) Log::Error(p.ToString());
+  if (roots.empty()) return false;
+  // Removed however `read` ends, so nothing of the template outlives the scene it was built in.
+  struct Remove {
+    const std::vector<SceneObject*>& roots;
+    ~Remove() {
+      for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
+    }
+  } remove{roots};
+  read(*roots.front());
+  return true;
+}
 
 SceneObject* Instantiate(const Prefab& prefab, Vec3 position, float rotation) {
   return BuildPrefab(prefab, nullptr, [&](SceneObject& o) {

@@ -1,8 +1,11 @@
 #pragma once
 // Templates: object trees described in content/prefabs/NAME.json, instantiated into the active scene.
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
@@ -38,5 +41,25 @@ SceneObject* Instantiate(const Prefab& prefab, Transform* parent, bool worldPosi
 SceneObject* Instantiate(SceneObject& original);
 SceneObject* Instantiate(SceneObject& original, Vec3 position, float rotation = 0);
 SceneObject* Instantiate(SceneObject& original, Transform* parent, bool worldPositionStays = false);
+
+// Reading a template without placing it: its objects are built aside, in a scene of their own that is
+// never shown nor stepped (no Awake, Start or frame runs for them), handed to `read` as the root, and
+// removed before this returns. `read` looks (components, fields, children) and keeps values (a colour,
+// a count, a sprite), never the objects. False, with the problems logged, when the file is refused.
+//
+//   auto colours = engine::ReadTemplate(*juiceEffect, [](SceneObject& root) {
+//     std::vector<Color> out;
+//     for (auto* p : root.GetComponentsInChildren<ParticleSystem>(true)) out.push_back(p->startColor);
+//     return out;
+//   });   // std::optional<std::vector<Color>>
+bool ReadTemplate(const Prefab& prefab, const std::function<void(SceneObject& root)>& read);
+// The value `read` returns; none when the file is refused.
+template <class F>
+  requires(!std::is_void_v<std::invoke_result_t<F&, SceneObject&>>)
+auto ReadTemplate(const Prefab& prefab, F&& read) -> std::optional<std::invoke_result_t<F&, SceneObject&>> {
+  std::optional<std::invoke_result_t<F&, SceneObject&>> out;
+  ReadTemplate(prefab, std::function<void(SceneObject&)>([&](SceneObject& root) { out.emplace(read(root)); }));
+  return out;
+}
 
 }  // namespace engine
