@@ -99,7 +99,8 @@ TEST_F(QuestionCycle, PlayedRightTwoQuestionsThenTheEndAndOutro) {
       h, [&] { return game->phase == QuestionGame::Phase::Ending; }, "the ending", 600, [&] { return State(); }));
   EXPECT_FALSE(game->canClick);
   EXPECT_EQ(Playing("SFX"), std::vector<std::string>{"beep"});  // the end sound
-  ASSERT_TRUE(scenetest::StepUntil(h, [&] { return game->ended(); }, "the end", 600, [&] { return State(); }));
+  // Heard through the ended signal: the game itself may be gone by the frame after it ends.
+  ASSERT_TRUE(scenetest::StepUntil(h, [&] { return !endedGames.empty(); }, "the end", 600));
   EXPECT_EQ(h.CountLogs("END GAME GOOD!"), 1);
   EXPECT_EQ(endedGames, std::vector<Component*>{game});
   ASSERT_TRUE(scenetest::Settle(h, "Outro"));
