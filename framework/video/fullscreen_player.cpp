@@ -384,10 +384,12 @@ bool FullscreenPlayer::Skippable() const { return config_ && config_->skipable; 
 
 void FullscreenPlayer::Update() {
   if (!mediaPlayer_) return;
-  // Both keys skip only a skippable film, once the scene has arrived, and only once per film.
+  // Both keys skip only a skippable film, once the scene has arrived, and only once per film. A film
+  // that waits for the child's choice is skipped the way continue goes on.
   if (Skippable() && sceneLoadFinished_ && canClick_ &&
       (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Return))) {
-    videoDone();
+    if (navigator && navigator->waitsForContinueOrRestart()) OnContinue();
+    else videoDone();
     return;
   }
   if (seekBar) {
@@ -435,9 +437,11 @@ void FullscreenPlayer::OnRestart() {
 
 void FullscreenPlayer::videoDone() {
   MarkInitDone();
-  // One hand-over per film: the keys, the finish, the skip routine and the time-out share this gate.
+  // One hand-over per film: the keys, the finish, the skip routine and the time-out share this gate. A
+  // policy that stays for the child's choice leaves it open: continue, restart and the keys still answer
+  // after the film has ended by itself.
   if (!canClick_) return;
-  canClick_ = false;
+  if (!navigator || !navigator->waitsForContinueOrRestart()) canClick_ = false;
   if (navigator) navigator->videoDone();
 }
 

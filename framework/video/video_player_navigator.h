@@ -19,6 +19,10 @@ class VideoPlayerNavigator : public engine::Component {
   virtual void doRestart() = 0;
   virtual void loadScene(const std::string& levelName) = 0;
   virtual void videoDone() = 0;
+  // Whether videoDone() would stay in the player for the child's choice (a game's closing film waits for
+  // continue or restart) instead of moving on. The player then keeps its buttons and keys answering
+  // after the film has ended.
+  virtual bool waitsForContinueOrRestart() { return false; }
 };
 ENGINE_COMPONENT(VideoPlayerNavigator, engine::Component)
 

@@ -18,12 +18,18 @@ std::string OrInterface(const std::string& s) {
 }
 }  // namespace
 
+bool DefaultVideoPlayerNavigator::waitsForContinueOrRestart() {
+  if (!FollowsList(config)) return false;
+  ActionList* chapter = ActionList::currentChapter();
+  const auto* action = chapter ? chapter->CurrentAction() : nullptr;
+  return action && action->type == ActionType::GAME && action->subType != ActionSubType::NONE_BLOCKING_OUTRO;
+}
+
 void DefaultVideoPlayerNavigator::videoDone() {
+  // A game's ending film waits for continue or restart.
+  if (waitsForContinueOrRestart()) return;
   if (FollowsList(config)) {
     if (ActionList* chapter = ActionList::currentChapter()) {
-      const auto* action = chapter->CurrentAction();
-      // A game's ending film waits for continue or restart.
-      if (action && action->type == ActionType::GAME && action->subType != ActionSubType::NONE_BLOCKING_OUTRO) return;
       chapter->ProccessAction(true);
       return;
     }
@@ -31,7 +37,15 @@ void DefaultVideoPlayerNavigator::videoDone() {
   loadScene(config ? config->targetSceneOrEmpty() : "Interface");
 }
 
-void DefaultVideoPlayerNavigator::doContinue() { videoDone(); }
+void DefaultVideoPlayerNavigator::doContinue() {
+  // The film that waits stands before the chapter's current action (the game after the one that
+  // ended): continue goes on to it. Otherwise continue is the film's end.
+  if (waitsForContinueOrRestart()) {
+    ActionList::currentChapter()->ProccessAction(false);
+    return;
+  }
+  videoDone();
+}
 
 void DefaultVideoPlayerNavigator::doSkip() {
   if (FollowsList(config)) {

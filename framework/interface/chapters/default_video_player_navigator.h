@@ -15,6 +15,7 @@ class DefaultVideoPlayerNavigator : public VideoPlayerNavigator {
   void doRestart() override;
   void loadScene(const std::string& levelName) override;
   void videoDone() override;
+  bool waitsForContinueOrRestart() override;
 };
 ENGINE_COMPONENT(DefaultVideoPlayerNavigator, VideoPlayerNavigator)
 
