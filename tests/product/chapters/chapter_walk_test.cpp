@@ -1,6 +1,6 @@
 // A chapter followed from its first element to its last with the chapter interface's play button and
 // the closing scene's "Continuă": every film is skipped, the magazine and the song are closed, every
-// game is ended with "Gata". After each return the chapter interface highlights the next element and
+// game is played to its end by its own auto-player. After each return the chapter interface highlights the next element and
 // marks the ones already played; the marks stay when the chapter is opened again from the main menu.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "framework/video/fullscreen_player.h"
 #include "product/shell/game_settings.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Interface::CapitolInterface::CapitolInterface;
@@ -75,7 +76,7 @@ TEST(ChapterWalk, ChapterOneFromItsFirstElementToItsLastWithPlayAndContinue) {
   ActionList::currentChapterIndex = -1;
   GameSettings::Reset();
   Harness h(o);
-  h.SetScreenSize(640, 360);
+  h.SetScreenSize(320, 180);
   ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
   ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
@@ -115,7 +116,7 @@ TEST(ChapterWalk, ChapterOneFromItsFirstElementToItsLastWithPlayAndContinue) {
       } else if (scene == "Outro") {
         h.Tap(At(Find("ContinuaButton")));
       } else if (scene.rfind("cap1game", 0) == 0) {
-        h.Tap(At(Find("GataButton")));
+        ASSERT_TRUE(scenetest::PlayToEnd(h)) << scene;
         ASSERT_TRUE(h.StepUntil([] { return Settled("Outro"); }, 900));
       } else {
         FAIL() << "unexpected scene " << scene << " from " << from;
@@ -157,7 +158,7 @@ TEST(ChapterWalk, ContinueFollowsWhereTheGameCameFrom) {
   ActionList::currentChapterIndex = -1;
   GameSettings::Reset();
   Harness h(o);
-  h.SetScreenSize(640, 360);
+  h.SetScreenSize(320, 180);
   ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
   ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
@@ -174,7 +175,7 @@ TEST(ChapterWalk, ContinueFollowsWhereTheGameCameFrom) {
   h.Tap(At(Find("MedieButton")));
   ASSERT_TRUE(h.StepUntil([] { return Settled("cap2game1"); }, 600));
   h.Step();
-  h.Tap(At(Find("GataButton")));
+  ASSERT_TRUE(scenetest::PlayToEnd(h));
   ASSERT_TRUE(h.StepUntil([] { return Settled("Outro"); }, 600));
   h.Step();
   h.Tap(At(Find("ContinuaButton")));
@@ -193,7 +194,7 @@ TEST(ChapterWalk, ContinueFollowsWhereTheGameCameFrom) {
   h.Tap(At(Find("SkipButton")));
   ASSERT_TRUE(h.StepUntil([] { return Settled("cap2game2"); }, 600));
   h.Step();
-  h.Tap(At(Find("GataButton")));
+  ASSERT_TRUE(scenetest::PlayToEnd(h));
   ASSERT_TRUE(h.StepUntil([] { return Settled("Outro"); }, 600));
   h.Step();
   h.Tap(At(Find("ContinuaButton")));

@@ -252,6 +252,7 @@ TEST_F(Shell, ACloseRequestWhileLoadingIsIgnoredAndCanComeAgain) {
 
 // Each game played to its end by its own auto-player steps (a placeholder's: "Gata").
 TEST_F(Shell, TheCloseButtonAndTheEndOfEveryGame) {
+  h.SetScreenSize(320, 180);  // small frames: only taps and sounds matter here
   for (const auto& g : AllGames()) {
     h.LoadScene(g.scene());
     h.Step();
@@ -488,14 +489,14 @@ TEST(ShellProduct, AChapterGamesGataSpeaksOfItAndReplaysIt) {
 }
 
 // Every game button of the main menu: its card, its introduction, its scene at the introduction's end,
-// "Gata" to the closing scene with its conclusion, and both buttons there (the game again without its
+// played to the closing scene with its conclusion, and both buttons there (the game again without its
 // opening, then back to the menu for the next button).
 TEST(ShellProduct, EveryGameButtonOfTheMenuThroughTheShell) {
   Harness::Options o = Harness::ProductContent();
   o.loadFirstScene = true;
   Shell::ResetState();
   Harness h(o);
-  h.SetScreenSize(640, 360);  // small frames: only taps and sounds matter here
+  h.SetScreenSize(320, 180);  // small frames: only taps and sounds matter here
   auto settle = [&](const std::string& scene) { return scenetest::Settle(h, scene); };
   auto tap = [&](const std::string& path) { scenetest::Tap(h, path); };
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 300));

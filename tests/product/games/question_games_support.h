@@ -1,0 +1,123 @@
+#pragma once
+// What the question games' tests share: the product started to a still main menu, a game started from
+// its menu button (through its opening) or from a chapter's element, the game played through its own
+// auto-player steps with a look at the game before each tap, and the clip the closing scene speaks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/testing/harness.h"
+#include "framework/data/settings_factory.h"
+#include "framework/interface/chapters/action_list.h"
+#include "framework/interface/navigation/navigator.h"
+#include "framework/sound/sound_manager.h"
+#include "product/games/common/question_game.h"
+#include "product/shell/game_settings.h"
+#include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
+
+namespace qgames {
+
+// Tests play thousands of frames: a small frame keeps drawing them cheap (taps go through the camera,
+// whatever the size).
+inline void Small(engine::Harness& h) { h.SetScreenSize(320, 180); }
+
+// The whole product, from its first scene.
+inline engine::Harness::Options WholeProduct() {
+  engine::Harness::Options o = engine::Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  return o;
+}
+
+// Start-up through the logo to a still main menu (the introductory film counts as seen).
+inline ::testing::AssertionResult ReachMenu(engine::Harness& h) {
+  Small(h);
+  auto settings = scenetest::StepUntil(
+      h, [] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, "the settings", 120);
+  if (!settings) return settings;
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
+  return scenetest::Settle(h, "Interface");
+}
+
+// Taps the main menu's button of the game and waits through the opening until the game stands.
+inline ::testing::AssertionResult StartFromMenu(engine::Harness& h, const std::string& game) {
+  engine::SceneObject* button = scenetest::Find(game);
+  if (!button) return ::testing::AssertionFailure() << "the menu has no button " << game;
+  scenetest::Tap(h, *button);
+  if (auto r = scenetest::Settle(h, "Intro", 600); !r) return r;
+  // The opening's voice ends by itself and the game comes.
+  return scenetest::Settle(h, game, 1500);
+}
+
+// Loads a game scene on its own and waits until it stands.
+inline ::testing::AssertionResult Open(engine::Harness& h, const std::string& scene) {
+  Small(h);
+  if (!KivUtils::Interface::Navigation::Navigator::getInstance()->LoadLevel(scene))
+    return ::testing::AssertionFailure() << "the navigator did not take " << scene;
+  return scenetest::Settle(h, scene, 600);
+}
+
+// Plays the game as a child who knows the answers: before each tap of its auto-player, beforeTap looks
+// at the game (and may check it). Stops when the game has ended.
+inline ::testing::AssertionResult PlayWith(engine::Harness& h, QuestionGame& game,
+                                           const std::function<void(const AutoPlayStep&)>& beforeTap,
+                                           int maxFrames = 12000) {
+  const engine::Ref<QuestionGame> g(&game);
+  std::string last = "nothing yet";
+  for (int frame = 0; frame < maxFrames; ++frame) {
+    if (!g || g->ended()) return ::testing::AssertionSuccess();
+    const AutoPlayStep step = g->NextAutoPlayStep();
+    last = step.what;
+    if (step.kind != AutoPlayStep::Kind::Tap) {
+      h.Step();
+      continue;
+    }
+    if (beforeTap) beforeTap(step);
+    if (::testing::Test::HasFatalFailure()) return ::testing::AssertionFailure() << "a check before a tap failed";
+    h.Tap(step.where);
+  }
+  return ::testing::AssertionFailure() << "the game did not end within " << maxFrames << " frames; its last step: " << last;
+}
+
+// Steps until the game's question `round` takes taps.
+inline ::testing::AssertionResult UntilOpen(engine::Harness& h, const QuestionGame& game, int round, int maxFrames = 900) {
+  return scenetest::StepUntil(
+      h, [&] { return game.canClick && game.round == round; }, "question " + std::to_string(round) + " open", maxFrames,
+      [&] { return std::string("phase ") + QuestionGame::PhaseName(game.phase) + ", round " + std::to_string(game.round); });
+}
+
+// After the game: the closing scene stands and speaks the game's conclusion ("c1o1" ...).
+inline ::testing::AssertionResult OutroSpeaks(engine::Harness& h, const std::string& clip) {
+  if (auto r = scenetest::Settle(h, "Outro"); !r) return r;
+  const auto voice = scenetest::Playing(KivUtils::Sound::SoundManager::VOICE);
+  if (voice != std::vector<std::string>{clip}) {
+    std::string got;
+    for (const auto& v : voice) got += v + " ";
+    return ::testing::AssertionFailure() << "the closing scene plays [" << got << "], not " << clip;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// How many sounds of that name are playing on the layer.
+inline int PlayingCount(const std::string& layer, const std::string& name) {
+  int n = 0;
+  for (const auto& s : scenetest::Playing(layer)) n += s == name;
+  return n;
+}
+
+// Headless pictures of the games for a look by eye, in the temporary folder.
+inline void Picture(engine::Harness& h, const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / "revista_question_games";
+  std::filesystem::create_directories(dir);
+  h.SetScreenSize(1280, 720);
+  h.Step();
+  h.Screenshot(dir / (name + ".png"));
+  Small(h);
+}
+
+}  // namespace qgames
