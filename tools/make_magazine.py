@@ -428,6 +428,9 @@ def scene(ch):
         obj("Areas", components=[{"type": "DefaultAreaManager", "JsonPath": f"Revista/cap{ch}/areas"},
                                  {"type": "AreaLoader", "revista": "@Magazine#VirtualRevista", "areaManager": "@Areas#DefaultAreaManager",
                                   "gameCloseButton": "@CloseButton"}]),
+        # The back key closes what is open (the contents, a detail), else it is the close button.
+        obj("BackKey", components=[{"type": "BackKeyButton", "buttons": [
+            "@Canvas/Content/Panel/ContentCloseButton", "@DetailHolder/DetailBackButton", "@CloseButton"]}]),
     ]
     return {"objects": objects}
 

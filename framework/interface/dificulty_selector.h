@@ -1,6 +1,8 @@
 #pragma once
 // The difficulty screen a chapter passes before some games: the medium or the large button records
-// the choice and lets the chapter go on with its next action. One choice is taken.
+// the choice and lets the chapter go on with its next action; the back button returns to the chapter
+// interface with the game still current (the main interface when no chapter is selected). One press
+// is taken.
 #include <cstdint>
 
 #include "engine/core/registry.h"
@@ -18,13 +20,17 @@ class DificultySelector : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> medieButton;
   engine::Ref<engine::SceneObject> mareButton;
+  engine::Ref<engine::SceneObject> backButton;
   bool clicked = false;
 
   void Start() override;
   void Select(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
+  void GoBack(engine::SceneObject* target, KivUtils::Events::MouseEventType type);
 
   static void Describe(engine::Fields<DificultySelector>& f) {
-    f.Field("medieButton", &DificultySelector::medieButton).Field("mareButton", &DificultySelector::mareButton);
+    f.Field("medieButton", &DificultySelector::medieButton)
+        .Field("mareButton", &DificultySelector::mareButton)
+        .Field("backButton", &DificultySelector::backButton);
   }
 };
 ENGINE_COMPONENT(DificultySelector, engine::Component)

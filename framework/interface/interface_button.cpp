@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "framework/input/mouse_event_proccessor.h"
+#include "framework/interface/main_interface.h"
 
 namespace KivUtils::Interface {
 
@@ -51,7 +52,10 @@ void InterfaceCloseButton::OnDestroy() {
 }
 
 void InterfaceCloseButton::Update() {
-  if (engine::Input::backKeyDown()) CloseApp();
+  if (!engine::Input::backKeyDown()) return;
+  // A dialog open on the main menu is closed first; the next press quits.
+  if (auto* m = MainInterface::current(); m && m->CloseOpenDialog()) return;
+  CloseApp();
 }
 
 void InterfaceCloseButton::HandleMouseEvent(engine::SceneObject*, MouseEventType type) {

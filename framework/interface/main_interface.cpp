@@ -77,7 +77,25 @@ std::int64_t MainInterface::UtcNow() {
 
 void MainInterface::SetUtcClock(std::function<std::int64_t()> clock) { Clock() = std::move(clock); }
 
+namespace {
+engine::Ref<MainInterface>& Current() {
+  static engine::Ref<MainInterface> current;
+  return current;
+}
+}  // namespace
+
+MainInterface* MainInterface::current() { return Current().get(); }
+
+bool MainInterface::CloseOpenDialog() {
+  UI::InterfaceCanvasElement* open = activeCanvas.get();
+  if (!open || !open->sceneObject().activeInHierarchy()) return false;
+  if (open == messageBox.get()) return true;
+  open->closeMe();
+  return true;
+}
+
 void MainInterface::Awake() {
+  Current() = engine::Ref<MainInterface>(this);
   CapButton::isIntroOffline = introIsOffline;
   settings = Data::SettingsFactory::Settings();
   InterfacePlayList::ActionList::currentChapterIndex = -1;

@@ -47,6 +47,12 @@ class MainInterface : public engine::Component {
   static std::int64_t UtcNow();
   static void SetUtcClock(std::function<std::int64_t()> clock);
 
+  // The main interface of the active scene, if it has one.
+  static MainInterface* current();
+  // The back key on the main menu: an open settings or contents dialog is closed (true). A message box
+  // waits for its answer (true, nothing closes). False when no dialog is open: the key quits.
+  bool CloseOpenDialog();
+
   void Awake() override;
   void Start() override;
   void Update() override;
