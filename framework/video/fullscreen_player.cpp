@@ -211,6 +211,7 @@ void FullscreenPlayer::LoadVideo(MovieConfigPtr config) {
   }
   IsRetryAfterRepeatedFail = false;
   canClick_ = true;
+  stopped_ = false;
   UnloadVideo();
   StartRoutine(OpenVideo(config));
 }
@@ -322,6 +323,8 @@ void FullscreenPlayer::Play() {
     if (config_) LoadVideo(config_);
     return;
   }
+  if (stopped_) mediaPlayer_->Seek(0);
+  stopped_ = false;
   mediaPlayer_->Play();
   if (config_ && config_->showControlUI) {
     SetActive(pauseButton ? &pauseButton->sceneObject() : nullptr, true);
@@ -340,8 +343,12 @@ void FullscreenPlayer::Pause() {
 
 void FullscreenPlayer::Stop() {
   if (!mediaPlayer_) return;
-  mediaPlayer_->Stop();
-  UnloadVideo();
+  // Back to the start and held there: the film's first picture stays on screen with the controls, and
+  // play starts it from the beginning.
+  mediaPlayer_->Pause();
+  mediaPlayer_->Seek(0);
+  stopped_ = true;
+  if (seekBar) seekBar->SetValueWithoutNotify(0);
   if (config_ && config_->showControlUI) {
     SetActive(pauseButton ? &pauseButton->sceneObject() : nullptr, false);
     SetActive(playButton ? &playButton->sceneObject() : nullptr, true);
@@ -393,20 +400,26 @@ void FullscreenPlayer::Update() {
     return;
   }
   if (seekBar) {
-    if (seeking_) {
-      if (mediaPlayer_->isPlaying()) mediaPlayer_->Pause();
-      mediaPlayer_->Seek(seekBar->value());
-    } else {
-      seekBar->SetValueWithoutNotify(static_cast<float>(mediaPlayer_->time()));
-    }
-    if (engine::Input::GetMouseButtonDown(0) &&
+    // A press on the bar starts seeking before the bar follows the film, so the place it was pressed at
+    // (a tap on the track moves the knob there) is not overwritten; a press and release within one
+    // frame is a whole seek.
+    if (!seeking_ && engine::Input::GetMouseButtonDown(0) &&
         engine::ui::EventSystem::currentSelectedGameObject() == &seekBar->sceneObject()) {
       engine::Log::Info("should start seeking!");
       seeking_ = true;
-    } else if (engine::Input::GetMouseButtonUp(0) && seeking_) {
-      engine::Log::Info("should stop seeking!");
-      seeking_ = false;
-      Play();
+    }
+    if (seeking_) {
+      if (mediaPlayer_->isPlaying()) mediaPlayer_->Pause();
+      mediaPlayer_->Seek(seekBar->value());
+      // Ended by the release, or by a pointer no longer held (a release that never came).
+      if (engine::Input::GetMouseButtonUp(0) || !engine::Input::GetMouseButton(0)) {
+        engine::Log::Info("should stop seeking!");
+        seeking_ = false;
+        stopped_ = false;
+        Play();
+      }
+    } else {
+      seekBar->SetValueWithoutNotify(static_cast<float>(mediaPlayer_->time()));
     }
   }
 }

@@ -77,6 +77,7 @@ class FullscreenPlayer : public engine::Component {
   void LoadVideo(MovieConfigPtr config);
   void Play();
   void Pause();
+  // Holds the film at its start (its first picture stays on screen); Play starts it from there.
   void Stop();
   void SetControlUIVisibility(bool state);
   void SetNavigator(VideoPlayerNavigator* newNavigator);
@@ -88,6 +89,7 @@ class FullscreenPlayer : public engine::Component {
   engine::VideoPlayer* playbackComponent() const { return playback_.get(); }
   bool canClick() const { return canClick_; }
   bool seeking() const { return seeking_; }
+  bool stopped() const { return stopped_; }
   bool sceneLoadFinished() const { return sceneLoadFinished_; }
   bool UsesTempFiles() const { return usesTempFiles_; }
 
@@ -124,6 +126,7 @@ class FullscreenPlayer : public engine::Component {
   bool usesTempFiles_ = false;
   bool canClick_ = false;
   bool seeking_ = false;
+  bool stopped_ = false;
   bool sceneLoadFinished_ = false;
   bool leaving_ = false;
   std::uint64_t openGen_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/common/kiv_cam.h"
+#include "framework/video/fullscreen_player.h"
 
 namespace KivUtils::Video {
 
@@ -54,7 +55,10 @@ void VideoControlsManager::Start() {
 void VideoControlsManager::Update() {
   const engine::Vec3 pointer = Common::KIVCam::mousePosition();
   const bool held = engine::Input::GetMouseButton(0) || engine::Input::GetMouseButton(1) || engine::Input::GetMouseButton(2);
-  if (held || engine::Vec3::Distance(pointer, lastPointer_) > 0) {
+  // A paused or stopped film keeps its controls on screen until it plays again.
+  const FullscreenPlayer* player = FullscreenPlayer::Instance();
+  const bool still = player && player->mediaPlayer() && !player->mediaPlayer()->isPlaying();
+  if (held || still || engine::Vec3::Distance(pointer, lastPointer_) > 0) {
     lastInput_ = engine::Time::time();
     lastPointer_ = pointer;
   }

@@ -360,3 +360,87 @@ TEST(FilmPlayerFaults, AFailedCopyPlaysDirectlyAndAHeldBackCopyHandsOverOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point of the seek bar's track on the screen, at fraction t of its length.
+Vec2 OnTrack(engine::ui::Slider* bar, float t) {
+  Vec2 c[4];
+  bar->sceneObject().GetComponent<engine::ui::RectTransform>()->GetScreenCorners(c);
+  const Vec2 lo = c[0], hi = c[2];
+  return Vec2{lo.x + (hi.x - lo.x) * t, (lo.y + hi.y) * 0.5f};
+}
+
+// The film's controls: a tap on the seek track seeks there and plays on (also a press and release
+// within one frame); a paused or stopped film keeps its picture and its controls; after stop, play
+// starts the film from its beginning.
+TEST(FilmPlayerEndToEnd, ATapSeeksAndAPausedOrStoppedFilmKeepsItsPictureAndControls) {
+  Harness h(Product());
+  ToInterface(h);
+  OpenChapter(h, 0);
+  SceneObject* play = Find("PlayButton");
+  h.Tap(play->transform().position().xy());
+  ASSERT_TRUE(h.StepUntil([] { return Settled("VideoPlayer"); }, 600));
+  auto* player = FullscreenPlayer::Instance();
+  ASSERT_TRUE(h.StepUntil([&] { return player->mediaPlayer() && player->mediaPlayer()->isPlaying(); }, 300));
+  auto* film = player->mediaPlayer();
+  const double duration = film->duration();
+  ASSERT_GT(duration, 4.0);
+  h.Advance(1.0);
+
+  struct Tap {
+    float at;
+    bool sameFrame;
+  } taps[] = {{0.75f, false}, {0.25f, true}};
+  for (const auto& t : taps) {
+    SCOPED_TRACE(t.at);
+    const Vec2 p = OnTrack(player->seekBar.get(), t.at);
+    if (t.sameFrame) {
+      h.Move(p);
+      h.Press(p);
+      h.Release(p);
+      h.Step();
+    } else {
+      h.TapScreen(p);
+    }
+    h.Step(2);
+    EXPECT_FALSE(player->seeking());
+    EXPECT_TRUE(film->isPlaying());
+    EXPECT_NEAR(film->time(), duration * t.at, 0.6);
+    if (!t.sameFrame) h.Screenshot("/tmp/ui_film_seek_tap.png");
+  }
+
+  auto* bar = Find("UI/ControlBar")->GetComponent<KivUtils::Video::VideoControlElement>();
+  const auto surfaceIsBlack = [&] {
+    const Color c = player->videoSurface->color;
+    return c.r == 0 && c.g == 0 && c.b == 0;
+  };
+  // Paused: six quiet seconds later the controls and the picture are still there, and the film waits.
+  player->pauseButton->Press();
+  h.Step();
+  const double pausedAt = film->time();
+  h.Advance(6.0);
+  EXPECT_TRUE(bar->showing);
+  EXPECT_FALSE(film->isPlaying());
+  EXPECT_NEAR(film->time(), pausedAt, 1e-6);
+  EXPECT_FALSE(surfaceIsBlack());
+  // Stopped: the same, held at the start.
+  player->stopButton->Press();
+  h.Advance(6.0);
+  EXPECT_TRUE(player->stopped());
+  ASSERT_EQ(player->mediaPlayer(), film);
+  EXPECT_TRUE(bar->showing);
+  EXPECT_FALSE(surfaceIsBlack());
+  EXPECT_NEAR(film->time(), 0.0, 1e-6);
+  EXPECT_TRUE(player->playButton->sceneObject().activeSelf());
+  h.Screenshot("/tmp/ui_film_stopped.png");
+  // Play: from the start; once it plays, quiet seconds hide the controls again.
+  player->playButton->Press();
+  h.Step(2);
+  EXPECT_TRUE(film->isPlaying());
+  EXPECT_LT(film->time(), 0.5);
+  h.Advance(4.6);
+  EXPECT_FALSE(bar->showing);
+}
+
+}  // namespace
