@@ -39,8 +39,8 @@ void AssambleVehicles::CheckData() const {
 
 void AssambleVehicles::SetUpGame() {
   CheckData();
-  rndVehicle.emplace(fullVehicle->children, true);
-  rndBadVehicle.emplace(fullVehicle->children, true);
+  rndVehicle = Randomizer(fullVehicle->children, true);
+  rndBadVehicle = Randomizer(fullVehicle->children, true);
   leftPositions.clear();
   rightPositions.clear();
   for (const auto& slot : leftVehicles) {
@@ -59,7 +59,7 @@ void AssambleVehicles::ShowQuestion() {
   const std::size_t slots = leftVehicles.size();
   const int vehicles = static_cast<int>(fullVehicle->children.size());
 
-  vehicleIndex = rndVehicle->getRandom();
+  vehicleIndex = rndVehicle.getRandom();
   fullVehicle->setCurrentChildIndex(vehicleIndex);
   const SceneObject* whole = fullVehicle->CurrentChild();
   engine::Log::Info("Vehicle asked: " + (whole ? whole->name() : std::string()));
@@ -83,7 +83,7 @@ void AssambleVehicles::ShowQuestion() {
     // Each distractor is a vehicle not yet used in this question.
     if (static_cast<int>(usedVehicles.size()) >= vehicles)
       throw engine::InvalidOperationException("AssambleVehicles needs more vehicles than half slots a side!");
-    const int bad = RedrawWhile([&] { return rndBadVehicle->getRandom(); }, [&](int v) { return Contains(usedVehicles, v); },
+    const int bad = RedrawWhile([&] { return rndBadVehicle.getRandom(); }, [&](int v) { return Contains(usedVehicles, v); },
                                 "AssambleVehicles found no unused vehicle for a distractor!");
     if (static_cast<int>(i) != leftCorrectIndex) {
       const int at = RedrawWhile([&] { return UniformSlot(slots); }, [&](int s) { return Contains(usedLeft, s); },
@@ -109,7 +109,7 @@ void AssambleVehicles::ShowQuestion() {
         if (auto* frame = kids.front()->GetComponent<engine::SpriteRenderer>()) frame->color = BorderColor;
         kids.front()->SetActive(false);
       }
-  rndBadVehicle->randomRule->Reset();
+  rndBadVehicle.randomRule->Reset();
 }
 
 std::string AssambleVehicles::QuestionClip() const {
@@ -119,7 +119,7 @@ std::string AssambleVehicles::QuestionClip() const {
 
 bool AssambleVehicles::IsRight(SceneObject*) const { return false; }
 
-SceneObject* AssambleVehicles::FrameOf(const ObjectSequence& slot) {
+SceneObject* AssambleVehicles::FrameOf(ObjectSequence& slot) {
   SceneObject* half = slot.CurrentChild();
   if (!half) return nullptr;
   const auto kids = half->children();

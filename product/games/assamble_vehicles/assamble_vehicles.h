@@ -4,7 +4,6 @@
 // second tap takes it back), and both are judged once each side has one. The right pair flies together
 // into the whole vehicle; a wrong pair is let go. Five vehicles.
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -30,8 +29,8 @@ class AssambleVehicles : public QuestionGame {
   int vehicleIndex = -1;
   int leftCorrectIndex = -1;
   int rightCorrectIndex = -1;
-  std::optional<KivUtils::GameUtil::Randomizer> rndVehicle;
-  std::optional<KivUtils::GameUtil::Randomizer> rndBadVehicle;
+  KivUtils::GameUtil::Randomizer rndVehicle;
+  KivUtils::GameUtil::Randomizer rndBadVehicle;
   std::vector<engine::Vec3> leftPositions;
   std::vector<engine::Vec3> rightPositions;
   engine::Ref<KivUtils::Visual::ObjectSequence> leftVehicleClicked;
@@ -42,7 +41,7 @@ class AssambleVehicles : public QuestionGame {
   // A tap on a half selects it on its side, or takes the selection back.
   void Tapped(engine::SceneObject* half, KivUtils::Events::MouseEventType type) override;
   // The highlight frame of the half a slot shows (null when it has none).
-  static engine::SceneObject* FrameOf(const KivUtils::Visual::ObjectSequence& slot);
+  static engine::SceneObject* FrameOf(KivUtils::Visual::ObjectSequence& slot);
 
   // Selects the left half of the vehicle, then the right one.
   AutoPlayStep NextAutoPlayStep() const override;

@@ -39,7 +39,7 @@ void BuildATower::Describe(engine::Fields<BuildATower>& f) {
 
 bool BuildATower::IsBig(const std::string& name) { return Lower(name).find("big") != std::string::npos; }
 
-std::string BuildATower::ColourName(const ObjectSequence& s) {
+std::string BuildATower::ColourName(ObjectSequence& s) {
   const SceneObject* c = s.CurrentChild();
   return c ? c->name() : std::string();
 }
@@ -65,8 +65,8 @@ void BuildATower::SetUpGame() {
   }
   if (!complete) throw engine::InvalidOperationException("BuildATower needs its towers, their blocks and four choosers!");
 
-  rndSet.emplace(sets->children, false);
-  rndBlock.emplace(blocksToClick[0]->children, true);
+  rndSet = Randomizer(sets->children, false);
+  rndBlock = Randomizer(blocksToClick[0]->children, true);
   chooserX.clear();
   for (const auto& chooser : blocksToClick) {
     chooserX.push_back(chooser->transform().position().x);
@@ -82,18 +82,18 @@ void BuildATower::SetUpGame() {
 
   // The tower of this game: its blocks get their colours and wait hidden.
   blockIndex = 0;
-  setIndex = rndSet->getRandom();
+  setIndex = rndSet.getRandom();
   sets->setCurrentChildIndex(setIndex);
   if (static_cast<std::size_t>(setIndex) < flags.size() && flags[static_cast<std::size_t>(setIndex)])
     flags[static_cast<std::size_t>(setIndex)]->SetActive(false);
   for (const auto& block : Blocks()) {
-    block->setCurrentChildIndex(rndBlock->getRandom());
+    block->setCurrentChildIndex(rndBlock.getRandom());
     block->sceneObject().SetActive(false);
   }
 }
 
 void BuildATower::ShowQuestion() {
-  rndBlock->randomRule->Reset();
+  rndBlock.randomRule->Reset();
   ObjectSequence* block = CurrentBlock();
   const int colour = static_cast<int>(block->CurrentChildIndex());
   const float r1 = engine::Random::value(), r2 = engine::Random::value();
@@ -117,7 +117,7 @@ void BuildATower::ShowQuestion() {
     } else {
       if (chooser->children.size() < 2)
         throw engine::InvalidOperationException("BuildATower needs at least two colours for the other choosers!");
-      chooser->setCurrentChildIndex(RedrawWhile([&] { return rndBlock->getRandom(); }, [&](int k) { return k == colour; },
+      chooser->setCurrentChildIndex(RedrawWhile([&] { return rndBlock.getRandom(); }, [&](int k) { return k == colour; },
                                                 "BuildATower found no other colour for a chooser!"));
     }
     if (chooser->sceneObject().activeSelf())

@@ -5,7 +5,6 @@
 // colour. A wrong chooser hides until the next block. One tower a game.
 #include <map>
 #include <string>
-#include <optional>
 #include <vector>
 
 #include "engine/core/registry.h"
@@ -34,8 +33,8 @@ class BuildATower : public QuestionGame {
   // ---- state, readable by anyone ----
   int setIndex = -1;
   int blockIndex = 0;
-  std::optional<KivUtils::GameUtil::Randomizer> rndSet;
-  std::optional<KivUtils::GameUtil::Randomizer> rndBlock;
+  KivUtils::GameUtil::Randomizer rndSet;
+  KivUtils::GameUtil::Randomizer rndBlock;
   // Chooser name + " - " + colour name -> voice clip name.
   std::map<std::string, std::string> shapeSoundsMap;
   // The key of the block asked now.
@@ -68,6 +67,6 @@ class BuildATower : public QuestionGame {
 
  private:
   const std::vector<engine::Ref<KivUtils::Visual::ObjectSequence>>& Blocks() const;
-  static std::string ColourName(const KivUtils::Visual::ObjectSequence& s);
+  static std::string ColourName(KivUtils::Visual::ObjectSequence& s);
 };
 ENGINE_COMPONENT(BuildATower, QuestionGame)

@@ -79,7 +79,7 @@ void DressTheChild::Right(SceneObject* picture) {
 bool DressTheChild::HasNextQuestion() const { return static_cast<std::size_t>(setIndex) < sets.size(); }
 
 engine::Vec3 DressTheChild::PlaceOnChild(int step) const {
-  const ObjectSequence* onChild = itemsOnChild[static_cast<std::size_t>(step)].get();
+  ObjectSequence* onChild = itemsOnChild[static_cast<std::size_t>(step)].get();
   const SceneObject* shown = onChild->CurrentChild();
   return shown ? shown->transform().position() : onChild->transform().position();
 }

@@ -5,7 +5,6 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "framework/input/mouse_events.h"
 
 using engine::SceneObject;
 using KivUtils::GameUtil::Randomizer;
@@ -35,14 +34,14 @@ void DressTheChildren::SetUpGame() {
       for (const auto& garment : list.array) complete = complete && garment;
     }
   if (!complete) throw engine::InvalidOperationException("DressTheChildren needs its sets and every garment of each!");
-  rndSet.emplace(set->children, false);
+  rndSet = Randomizer(set->children, false);
 }
 
 void DressTheChildren::ShowQuestion() {
   clothIndex = 0;
-  setIndex = rndSet->getRandom();
-  if (setIndex < kPairedSets) rndSet->randomRule->addBlock(setIndex ^ 1);
-  engine::Log::Info("Sets left: " + std::to_string(rndSet->randomRule->getNumbersLeft()));
+  setIndex = rndSet.getRandom();
+  if (setIndex < kPairedSets) rndSet.randomRule->addBlock(setIndex ^ 1);
+  engine::Log::Info("Sets left: " + std::to_string(rndSet.randomRule->getNumbersLeft()));
   set->setCurrentChildIndex(setIndex);
   for (const auto& garment : childCloths[static_cast<std::size_t>(setIndex)].array) garment->SetActive(false);
   for (const auto& garment : cloths[static_cast<std::size_t>(setIndex)].array) {
@@ -83,7 +82,7 @@ void DressTheChildren::Right(SceneObject* picture) {
   engine::Log::Info("Good click!");
   SceneObject* onChild = AskedCloth();
   onChild->SetActive(true);
-  if (auto* events = picture->GetComponent<KivUtils::Events::MouseEventSystem>()) events->MouseEvent.RemoveOwner(this);
+  MakeUnclickable(picture);
   picture->SetActive(false);
   PlayEffect(goodEffect, onChild->transform().position());
   const bool last = static_cast<std::size_t>(clothIndex) + 1 >= childCloths[static_cast<std::size_t>(setIndex)].array.size();
@@ -102,7 +101,7 @@ void DressTheChildren::Right(SceneObject* picture) {
   OpenAnswers();
 }
 
-bool DressTheChildren::HasNextQuestion() const { return rndSet && rndSet->randomRule->hasNumbersLeft(); }
+bool DressTheChildren::HasNextQuestion() const { return rndSet.randomRule && rndSet.randomRule->hasNumbersLeft(); }
 
 void DressTheChildren::NextQuestion() {
   // Each child but the last is celebrated here; the last one by the ending.

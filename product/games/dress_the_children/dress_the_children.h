@@ -4,7 +4,6 @@
 // alternatives (0 and 1, 2 and 3: the same child in summer and in winter), and each game dresses one
 // child of each pair, in random order.
 #include <string>
-#include <optional>
 #include <vector>
 
 #include "engine/core/registry.h"
@@ -26,7 +25,7 @@ class DressTheChildren : public QuestionGame {
   // ---- state, readable by anyone ----
   int setIndex = -1;
   int clothIndex = 0;
-  std::optional<KivUtils::GameUtil::Randomizer> rndSet;
+  KivUtils::GameUtil::Randomizer rndSet;
   std::string lastSoundName;
 
   // The garment on the child asked now (null when none).

@@ -25,8 +25,8 @@ void FindTheMissingOne::SetUpGame() {
   for (const auto* row : {&upToys, &downToys})
     for (const auto& toy : *row) complete = complete && toy;
   if (!complete) throw engine::InvalidOperationException("FindTheMissingOne needs a row, choices and toy pictures!");
-  rndToy.emplace(0, Pairs() - 1, true);
-  rndBadToy.emplace(0, Pairs() - 1, true);
+  rndToy = Randomizer(0, Pairs() - 1, true);
+  rndBadToy = Randomizer(0, Pairs() - 1, true);
   downPositions.clear();
   for (const auto& toy : downToys) {
     downPositions.push_back(toy->transform().position());
@@ -35,7 +35,7 @@ void FindTheMissingOne::SetUpGame() {
 }
 
 void FindTheMissingOne::ShowQuestion() {
-  upToyIndex = 2 * rndToy->getRandom();
+  upToyIndex = 2 * rndToy.getRandom();
   coloredIndex = engine::Random::Range(0, 2);
   const int shown = upToyIndex + coloredIndex;
   const int other = upToyIndex + 1 - coloredIndex;
@@ -61,7 +61,7 @@ void FindTheMissingOne::ShowQuestion() {
     toy->transform().SetPosition(downPositions[static_cast<std::size_t>(i)]);
     if (i == correctDownToyIndex || i == decoyDownToyIndex) continue;
     if (Pairs() < 2) throw engine::InvalidOperationException("FindTheMissingOne needs at least two toys for the other choices!");
-    const int picture = RedrawWhile([&] { return 2 * rndBadToy->getRandom() + 1 - coloredIndex; },
+    const int picture = RedrawWhile([&] { return 2 * rndBadToy.getRandom() + 1 - coloredIndex; },
                                     [&](int p) { return p == shown || p == other; },
                                     "FindTheMissingOne found no other toy for a choice!");
     toy->setCurrentChildIndex(picture);

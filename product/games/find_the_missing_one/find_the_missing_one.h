@@ -3,7 +3,6 @@
 // choice is the toy of the row in the same colouring, one the same toy in the other colouring, the
 // others other toys in the colouring not asked. The right toy flies into the gap. Nothing is spoken.
 // Five rows.
-#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -29,8 +28,8 @@ class FindTheMissingOne : public QuestionGame {
   int correctDownToyIndex = -1;
   // The choice showing the row's toy in the other colouring.
   int decoyDownToyIndex = -1;
-  std::optional<KivUtils::GameUtil::Randomizer> rndToy;
-  std::optional<KivUtils::GameUtil::Randomizer> rndBadToy;
+  KivUtils::GameUtil::Randomizer rndToy;
+  KivUtils::GameUtil::Randomizer rndBadToy;
   std::vector<engine::Vec3> downPositions;
 
   FindTheMissingOne() { toAsk = 5; moveTime = 0.6f; }

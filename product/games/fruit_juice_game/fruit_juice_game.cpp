@@ -70,9 +70,9 @@ void FruitJuiceGame::Start() {
   fadeScreen = FadeScreen::CreateFadeScreen(FadeState::INVISIBLE, kFadeLayer);
   Listen(*fadeScreen, fadeScreen->FadeEvent, &FruitJuiceGame::OnFade);
 
-  goodFruitRandom.emplace(0, kKinds - 1, false);
-  firstGoodMixedFruitRandom.emplace(0, kKinds - 1, false);
-  secondGoodMixedFruitRandom.emplace(0, kKinds - 1, false);
+  goodFruitRandom = Randomizer(0, kKinds - 1, false);
+  firstGoodMixedFruitRandom = Randomizer(0, kKinds - 1, false);
+  secondGoodMixedFruitRandom = Randomizer(0, kKinds - 1, false);
 
   if (relistenButton) KivUtils::Events::ListenToPointer(*this, relistenButton.get(), &FruitJuiceGame::Relisten);
   canClick = true;
@@ -80,38 +80,39 @@ void FruitJuiceGame::Start() {
 }
 
 void FruitJuiceGame::ReadKindColors() {
-  // Effect k of the juice template carries kind k's colour as its start colour; read from the template's
-  // description, without building it.
+  // Effect k of the juice template carries kind k's colour as its start colour, and child k of the fruit
+  // template is kind k with its name; both are read from the templates without placing them.
   kindColors.assign(kKinds, engine::Color::White());
-  if (!juiceEffectTemplate) {
-    engine::Log::Warning("[FruitJuiceGame]No juice effect template: the juice stays white.");
-    return;
-  }
-  const engine::Json& root = juiceEffectTemplate->root;
-  if (!root.contains("children") || !root["children"].is_array()) return;
-  const auto& children = root["children"];
-  for (std::size_t k = 0; k < children.size() && k < kindColors.size(); ++k) {
-    const auto& child = children[k];
-    if (!child.contains("components") || !child["components"].is_array()) continue;
-    for (const auto& c : child["components"]) {
-      if (!c.is_object() || c.value("type", "") != "ParticleSystem" || !c.contains("startColor")) continue;
-      const auto& v = c["startColor"];
-      if (!v.is_string()) continue;
-      const std::string s = v.get<std::string>();
-      if ((s.size() != 7 && s.size() != 9) || s[0] != '#') continue;
-      unsigned value = static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16));
-      if (s.size() == 7) value = (value << 8) | 0xFF;
-      kindColors[k] = engine::Color(((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f,
-                                    ((value >> 8) & 0xFF) / 255.0f, (value & 0xFF) / 255.0f);
+  kindNames.assign(kKinds, std::string());
+  auto children = [](SceneObject& root) {
+    if (const auto* s = root.GetComponent<ObjectSequence>(); s && !s->children.empty()) {
+      std::vector<SceneObject*> out;
+      for (const auto& c : s->children) out.push_back(c.get());
+      return out;
     }
+    return root.children();
+  };
+  if (juiceEffectTemplate) {
+    engine::ReadTemplate(*juiceEffectTemplate, [&](SceneObject& root) {
+      const auto effects = children(root);
+      for (std::size_t k = 0; k < effects.size() && k < kindColors.size(); ++k)
+        if (const auto* p = effects[k] ? effects[k]->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr)
+          kindColors[k] = p->startColor;
+    });
+  } else {
+    engine::Log::Warning("[FruitJuiceGame]No juice effect template: the juice stays white.");
   }
+  if (fruitTemplate)
+    engine::ReadTemplate(*fruitTemplate, [&](SceneObject& root) {
+      const auto fruits = children(root);
+      for (std::size_t k = 0; k < fruits.size() && k < kindNames.size(); ++k)
+        if (fruits[k]) kindNames[k] = fruits[k]->name();
+    });
 }
 
 std::string FruitJuiceGame::FruitName(int kind) const {
-  if (!fruitTemplate || !fruitTemplate->root.contains("children")) return {};
-  const auto& children = fruitTemplate->root["children"];
-  if (kind < 0 || static_cast<std::size_t>(kind) >= children.size()) return {};
-  return children[static_cast<std::size_t>(kind)].value("name", "");
+  if (kind < 0 || static_cast<std::size_t>(kind) >= kindNames.size()) return {};
+  return kindNames[static_cast<std::size_t>(kind)];
 }
 
 engine::Color FruitJuiceGame::KindColor(int kind) const {
@@ -175,7 +176,7 @@ void FruitJuiceGame::SpawnFruit(int i, int kind, Randomizer& pointRandom) {
 void FruitJuiceGame::StartSingleRound() {
   ClearRound();
   ++round;
-  const int a = goodFruitRandom->getRandom();
+  const int a = goodFruitRandom.getRandom();
   Randomizer others(0, kKinds - 1, false);
   others.randomRule->addBlock(a);
   ArrayUtils::randomizeList(points);
@@ -198,9 +199,9 @@ void FruitJuiceGame::StartSingleRound() {
 void FruitJuiceGame::StartMixedRound() {
   ClearRound();
   ++round;
-  const int a = firstGoodMixedFruitRandom->getRandom();
-  secondGoodMixedFruitRandom->randomRule->addBlock(a);
-  const int b = secondGoodMixedFruitRandom->getRandom();
+  const int a = firstGoodMixedFruitRandom.getRandom();
+  secondGoodMixedFruitRandom.randomRule->addBlock(a);
+  const int b = secondGoodMixedFruitRandom.getRandom();
   Randomizer others(0, kKinds - 1, false);
   others.randomRule->addBlock(a);
   others.randomRule->addBlock(b);

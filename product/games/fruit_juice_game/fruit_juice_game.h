@@ -8,7 +8,6 @@
 // with taps refused -> full (celebration, taps refused) -> fade: covered, the next round is built;
 // clear, taps are taken again.
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +52,9 @@ class FruitJuiceGame : public CustomMainGameScript {
   float juiceFillAmount = 0.15f;
 
   // ---- state, readable by anyone ----
-  std::optional<KivUtils::GameUtil::Randomizer> goodFruitRandom;
-  std::optional<KivUtils::GameUtil::Randomizer> firstGoodMixedFruitRandom;
-  std::optional<KivUtils::GameUtil::Randomizer> secondGoodMixedFruitRandom;
+  KivUtils::GameUtil::Randomizer goodFruitRandom;
+  KivUtils::GameUtil::Randomizer firstGoodMixedFruitRandom;
+  KivUtils::GameUtil::Randomizer secondGoodMixedFruitRandom;
   // The kinds that count as right in this round.
   std::vector<int> selectedGoodFruitIndexes;
   // The distinct right kinds tapped in a mixed round, in tap order, and their pictures.
@@ -75,6 +74,8 @@ class FruitJuiceGame : public CustomMainGameScript {
   KivUtils::Visual::FadeScreen::FadeScreen* fadeScreen = nullptr;
   // The juice colour of each kind, read from the juice effect template.
   std::vector<engine::Color> kindColors;
+  // The name of each kind (its child's name in the fruit template), as the voice clips use it.
+  std::vector<std::string> kindNames;
 
   KivUtils::Sound::SoundManager* sManager = nullptr;
   std::vector<std::shared_ptr<KivUtils::Sound::SoundClip>> soundClips;

@@ -50,12 +50,12 @@ class TowerGame : public ::testing::Test {
   }
   // Blocks 1-5: two choosers, both in the block's colour; from 6: four, two in it (one big, one small).
   void CheckChoosers() {
-    const ObjectSequence* block = game->CurrentBlock();
+    ObjectSequence* block = game->CurrentBlock();
     ASSERT_NE(block, nullptr);
     const unsigned colour = block->CurrentChildIndex();
     const auto visible = Visible();
     int inColour = 0, bigInColour = 0;
-    for (const ObjectSequence* c : visible)
+    for (ObjectSequence* c : visible)
       if (c->CurrentChildIndex() == colour) {
         ++inColour;
         if (BuildATower::IsBig(c->sceneObject().name())) ++bigInColour;
@@ -76,7 +76,7 @@ class TowerGame : public ::testing::Test {
   }
   // A visible chooser that is not the answer: the other size, or the right size in another colour.
   ObjectSequence* WrongChooser() const {
-    const ObjectSequence* block = game->CurrentBlock();
+    ObjectSequence* block = game->CurrentBlock();
     for (ObjectSequence* c : Visible())
       if (Lower(c->sceneObject().name()) != Lower(block->sceneObject().name()) ||
           c->CurrentChildIndex() != block->CurrentChildIndex())

@@ -81,7 +81,7 @@ TEST(FindGoodItems, FoundItemsAndBadSlotsAnswerOncePerSetAndOnlyAllGoodItemsSolv
   EXPECT_EQ(game->goodItemsFound, 1);
   EXPECT_EQ(h.CountLogs("Good click!"), 1);
   // Its outline: a black copy of the picture behind it.
-  const auto* kind = GoodSlot(*game, 1).GetComponent<ObjectSequence>()->CurrentChild()->GetComponent<ObjectSequence>();
+  auto* kind = GoodSlot(*game, 1).GetComponent<ObjectSequence>()->CurrentChild()->GetComponent<ObjectSequence>();
   Transform* outline = kind->CurrentChild()->transform().Find("Outline");
   ASSERT_NE(outline, nullptr);
   EXPECT_EQ(outline->sceneObject().GetComponent<SpriteRenderer>()->color, Color(0, 0, 0, 1));
