@@ -18,6 +18,14 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
+// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
+void Shoot(Harness& h, const std::string& name) {
+  h.SetScreenSize(1280, 720);
+  h.Step();
+  h.Screenshot("/tmp/game_" + name + ".png");
+  h.SetScreenSize(480, 270);
+}
+
 class VehiclesGame : public ::testing::Test {
  public:
   void SetUp() override {
@@ -117,6 +125,7 @@ TEST_F(VehiclesGame, SelectionsWaitForBothSidesAndAWrongPairClearsBoth) {
     EXPECT_FALSE(FrameShown(game->leftVehicles[static_cast<std::size_t>(l)]));
     EXPECT_TRUE(FrameShown(game->leftVehicles[static_cast<std::size_t>(wrongLeft)]));
     EXPECT_EQ(h.CountLogs("Bad click!"), bad) << "one side alone is not judged";
+    if (q == 1) Shoot(h, "cap2game4_a_half_selected");
 
     // The wrong left half with the right right half: bad, both let go, the question stays open.
     scenetest::Tap(h, Right(r));

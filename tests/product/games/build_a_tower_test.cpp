@@ -18,6 +18,14 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
+// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
+void Shoot(Harness& h, const std::string& name) {
+  h.SetScreenSize(1280, 720);
+  h.Step();
+  h.Screenshot("/tmp/game_" + name + ".png");
+  h.SetScreenSize(480, 270);
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -123,6 +131,7 @@ TEST_F(TowerGame, AWrongChooserHidesUntilTheNextBlock) {
     ASSERT_TRUE(UntilOpen(b));
     CheckChoosers();
     ObjectSequence* wrong = WrongChooser();
+    if (b == BuildATower::kSizeOnlyBlocks) Shoot(h, "cap2game3_sixth_block");
     ASSERT_NE(wrong, nullptr);
     const int bad = h.CountLogs("Bad click!");
     const Vec2 at = scenetest::TapPoint(wrong->sceneObject());

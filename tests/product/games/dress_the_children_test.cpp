@@ -18,6 +18,14 @@ using KivUtils::Interface::GameEnd;
 
 namespace {
 
+// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
+void Shoot(Harness& h, const std::string& name) {
+  h.SetScreenSize(1280, 720);
+  h.Step();
+  h.Screenshot("/tmp/game_" + name + ".png");
+  h.SetScreenSize(480, 270);
+}
+
 class Dressing : public ::testing::Test {
  public:
   void SetUp() override {
@@ -43,6 +51,7 @@ TEST_F(Dressing, TwoChildrenOneOfEachPairAreDressedInOrderThenOutro) {
       ASSERT_TRUE(scenetest::StepUntil(h, [&] { return !game || game->canClick || game->ended(); }, "a garment asked", 900));
       if (!game || game->ended()) break;
       const int child = game->asked;
+      if (seed == 1 && child == 1 && game->clothIndex == 2) Shoot(h, "cap1game3_two_garments_on");
       if (sets.size() < static_cast<std::size_t>(game->asked)) sets.push_back(game->setIndex);
       const auto& onChild = game->childCloths[static_cast<std::size_t>(game->setIndex)].array;
       const auto& loose = game->cloths[static_cast<std::size_t>(game->setIndex)].array;
@@ -115,6 +124,7 @@ TEST_F(Dressing, DumoIsDressedStepByStepWhateverIsChosen) {
       EXPECT_NE(std::find(sfx.begin(), sfx.end(), "click"), sfx.end());
     }
     EXPECT_EQ(game->selectIndex, plan[s].shown);
+    if (s == 2) Shoot(h, "cap1game4_third_step");
     EXPECT_EQ(static_cast<int>(game->items[static_cast<std::size_t>(s)]->CurrentChildIndex()), plan[s].shown);
     const AutoPlayStep step = game->NextAutoPlayStep();
     ASSERT_EQ(step.kind, AutoPlayStep::Kind::Tap) << step.what;

@@ -16,6 +16,14 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
+// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
+void Shoot(Harness& h, const std::string& name) {
+  h.SetScreenSize(1280, 720);
+  h.Step();
+  h.Screenshot("/tmp/game_" + name + ".png");
+  h.SetScreenSize(480, 270);
+}
+
 class MissingToyGame : public ::testing::Test {
  public:
   void SetUp() override {
@@ -71,6 +79,7 @@ TEST_F(MissingToyGame, FiveRowsPlayedRightEndInOutro) {
     ASSERT_TRUE(UntilOpen(q));
     CheckRow();
     EXPECT_TRUE(scenetest::Playing("VOICE").empty()) << "this game speaks no question";
+    if (q == 1) Shoot(h, "cap2game2_a_row");
     const AutoPlayStep step = game->NextAutoPlayStep();
     ASSERT_EQ(step.kind, AutoPlayStep::Kind::Tap) << step.what;
     h.Tap(step.where);

@@ -21,6 +21,14 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
+// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
+void Shoot(Harness& h, const std::string& name) {
+  h.SetScreenSize(1280, 720);
+  h.Step();
+  h.Screenshot("/tmp/game_" + name + ".png");
+  h.SetScreenSize(480, 270);
+}
+
 ::testing::AssertionResult Near(Color a, Color b) {
   const float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b), std::fabs(a.a - b.a)});
   if (d < 0.01f) return ::testing::AssertionSuccess();
@@ -165,6 +173,7 @@ TEST_F(JuiceGame, WrongFruitsRelistenFillLevelsAndTheColoursOfMixtures) {
   }
   EXPECT_NEAR(Level(), 0.75f, 1e-4f);
   EXPECT_EQ(game->round, 1);
+  Shoot(h, "cap3game1_five_fruits_in");
   TapFruit(a0);
   h.Advance(1.1);
   EXPECT_NEAR(Level(), 0.90f, 1e-4f);

@@ -149,6 +149,13 @@ TEST_F(MatchingContent, EachGameHasAClipForEveryNameItCanAskAndTheCountsItsDraws
         EXPECT_TRUE(clips.count(names[a] + " and " + names[b]) || clips.count(names[b] + " and " + names[a]))
             << names[a] << " and " << names[b];
     EXPECT_EQ(clips.size(), 36u);
+    // A question without a clip of either name plays nothing, with a warning.
+    g->askedJuiceString1 = "mere and kiwi";
+    g->askedJuiceString2 = "kiwi and mere";
+    h.ClearLogs();
+    g->PlayQuestion();
+    EXPECT_TRUE(scenetest::Playing("VOICE").empty());
+    EXPECT_EQ(h.CountLogs("No voice clip named \"mere and kiwi\" or \"kiwi and mere\"", static_cast<int>(LogType::Warning)), 1);
     // The kinds' colours are the juice effects' start colours; the table mixes 0.6 of the first and 0.4
     // of the second for every ordered pair.
     SceneObject* effects = Instantiate(*g->juiceEffectTemplate);
