@@ -37,16 +37,18 @@ TEST(ArrangeHouseInterior, PlayedFromTheMenuEightObjectsGoToTheirRoomsEachAgainO
     EXPECT_EQ(scenetest::Playing("SFX"), std::vector<std::string>{item->name()});
     perKind[kind].push_back(game->itemIndex);
     if (taps == 5) qgames::Picture(h, "cap1game5_question");
+  }, [&] {
+    EXPECT_EQ(game->asked, 8);
+    for (const auto& [kind, objects] : perKind)
+      for (int o : objects) EXPECT_TRUE(game->roomItems[kind].array[o]->activeSelf()) << "placed in its room";
   }));
   EXPECT_EQ(taps, 8);
-  EXPECT_EQ(game->asked, 8);
   for (const auto& [kind, objects] : perKind) {
     // Within each run of three the kind's objects are all different.
     for (std::size_t start = 0; start < objects.size(); start += 3) {
       std::set<int> run(objects.begin() + start, objects.begin() + std::min(objects.size(), start + 3));
       EXPECT_EQ(run.size(), std::min<std::size_t>(3, objects.size() - start)) << "kind " << kind;
     }
-    for (int o : objects) EXPECT_TRUE(game->roomItems[kind].array[o]->activeSelf()) << "placed in its room";
   }
   ASSERT_TRUE(qgames::OutroSpeaks(h, "c1o5"));
 }

@@ -180,11 +180,13 @@ TEST(ChooseEmotions, SeededRunsAlwaysShowTheAskedFaceTheOtherPairAndTheOtherChar
     auto* game = scenetest::FindInScene<ChooseEmotions>();
     ASSERT_NE(game, nullptr);
     std::set<std::string> asked;
-    ASSERT_TRUE(qgames::PlayWith(h, *game, [&](const AutoPlayStep&) {
-      ExpectQuestionHeads(*game);
-      asked.insert(Clip(*game));
-    }));
-    EXPECT_EQ(game->asked, 4);
+    ASSERT_TRUE(qgames::PlayWith(
+        h, *game,
+        [&](const AutoPlayStep&) {
+          ExpectQuestionHeads(*game);
+          asked.insert(Clip(*game));
+        },
+        [&] { EXPECT_EQ(game->asked, 4); }));
     ASSERT_TRUE(scenetest::Settle(h, "Outro", 900));
   }
 }

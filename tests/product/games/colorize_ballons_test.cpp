@@ -55,12 +55,14 @@ TEST(ColorizeBallons, PlayedFromTheMenuSixBalloonsGoThreeToEachChildInTurn) {
   auto* game = scenetest::FindInScene<ColorizeBallons>();
   ASSERT_NE(game, nullptr);
   BalloonWatch watch{*game, {}, {}};
-  ASSERT_TRUE(qgames::PlayWith(h, *game, [&](const AutoPlayStep& step) {
-    watch.BeforeTap();
-    EXPECT_EQ(step.what, game->colorButtons[game->currentColorIndex]->name());
-    if (watch.receivers.size() == 4) qgames::Picture(h, "cap2game1_question");
-  }));
-  watch.ExpectAllPlaced();
+  ASSERT_TRUE(qgames::PlayWith(
+      h, *game,
+      [&](const AutoPlayStep& step) {
+        watch.BeforeTap();
+        EXPECT_EQ(step.what, game->colorButtons[game->currentColorIndex]->name());
+        if (watch.receivers.size() == 4) qgames::Picture(h, "cap2game1_question");
+      },
+      [&] { watch.ExpectAllPlaced(); }));
   EXPECT_EQ(h.CountLogs("Color asked: "), 6);
   ASSERT_TRUE(qgames::OutroSpeaks(h, "c2o1"));
 }

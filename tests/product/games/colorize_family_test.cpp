@@ -32,9 +32,10 @@ TEST(ColorizeFamily, PlayedFromTheMenuEachMemberIsAskedOnceAndColouredWhenFound)
     // Not found yet: still grey.
     EXPECT_NE(renderers[game->familyMemberIndex]->material(), game->defaultMaterial);
     if (asked.size() == 3) qgames::Picture(h, "cap1game2_question");
+  }, [&] {
+    for (const auto& r : renderers) EXPECT_EQ(r->material(), game->defaultMaterial);
   }));
   EXPECT_EQ(asked, (std::set<int>{0, 1, 2, 3}));
-  for (const auto& r : renderers) EXPECT_EQ(r->material(), game->defaultMaterial);
   // Its ending: the good sound once more.
   EXPECT_EQ(h.CountLogs("END GAME GOOD!"), 1);
   ASSERT_TRUE(qgames::OutroSpeaks(h, "c1o2"));

@@ -13,6 +13,7 @@
 #include "engine/testing/harness.h"
 #include "framework/data/settings_factory.h"
 #include "framework/interface/chapters/action_list.h"
+#include "framework/interface/game_end.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/sound/sound_manager.h"
 #include "product/games/common/question_game.h"
@@ -63,14 +64,28 @@ inline ::testing::AssertionResult Open(engine::Harness& h, const std::string& sc
 }
 
 // Plays the game as a child who knows the answers: before each tap of its auto-player, beforeTap looks
-// at the game (and may check it). Stops when the game has ended.
+// at the game (and may check it); atEnd looks at it as it ends (after that the game may be gone with its
+// scene, so nobody reads it after this returns). Stops when the game has ended.
 inline ::testing::AssertionResult PlayWith(engine::Harness& h, QuestionGame& game,
                                            const std::function<void(const AutoPlayStep&)>& beforeTap,
-                                           int maxFrames = 12000) {
+                                           const std::function<void()>& atEnd = {}, int maxFrames = 12000) {
   const engine::Ref<QuestionGame> g(&game);
+  bool ended = false;
+  const auto token = KivUtils::Interface::GameEnd::Ended().Add([&](engine::Component* c) {
+    if (c != g.get() || ended) return;
+    ended = true;
+    if (atEnd) atEnd();
+  });
+  struct Unsubscribe {
+    KivUtils::Interface::GameEnd::EndedEvent::Token token;
+    ~Unsubscribe() { KivUtils::Interface::GameEnd::Ended().Remove(token); }
+  } unsubscribe{token};
   std::string last = "nothing yet";
   for (int frame = 0; frame < maxFrames; ++frame) {
-    if (!g || g->ended()) return ::testing::AssertionSuccess();
+    if (ended || !g) {
+      if (!ended) return ::testing::AssertionFailure() << "the game went without ending";
+      return ::testing::AssertionSuccess();
+    }
     const AutoPlayStep step = g->NextAutoPlayStep();
     last = step.what;
     if (step.kind != AutoPlayStep::Kind::Tap) {
