@@ -32,10 +32,6 @@ void FindGoodItems::SetUpGame() {
     if (!pictures) throw engine::NullReferenceException("goodItems: kind " + std::to_string(k) + " is not a sequence of pictures.");
     rndPictures_.emplace_back(pictures->children, true);
   }
-  for (const auto& list : goodItems)
-    for (const auto& slot : list.array) MakeClickable(slot.get());
-  for (const auto& list : badItems)
-    for (const auto& slot : list.array) MakeClickable(slot.get());
 }
 
 bool FindGoodItems::HasNextQuestion() const { return rndSet_ && rndSet_->randomRule->hasNumbersLeft(); }
@@ -75,13 +71,18 @@ void FindGoodItems::ShowQuestion() {
   goodItemTypeIndex = rndItemType_->getRandom();
   const auto& good = Entry(goodItems, setIndex, "goodItems").array;
   const auto& bad = Entry(badItems, setIndex, "badItems").array;
-  for (std::size_t i = 0; i < good.size(); ++i) ShowInSlot(At(good, i, "goodItems.array"), goodItemTypeIndex);
+  // Each slot of the shown set takes taps until it is found (good) or the set is solved (bad).
+  for (std::size_t i = 0; i < good.size(); ++i) {
+    ShowInSlot(At(good, i, "goodItems.array"), goodItemTypeIndex);
+    MakeClickable(good[i].get());
+  }
   ObjectSequence& first = At(good, 0, "goodItems.array");
   engine::Log::Info("Item type asked: " + At(first.children, goodItemTypeIndex, "goodItems.array.children").name());
   badKinds.assign(bad.size(), -1);
   for (std::size_t i = 0; i < bad.size(); ++i) {
     badKinds[i] = DrawBadKind();
     ShowInSlot(At(bad, i, "badItems.array"), badKinds[i]);
+    MakeClickable(bad[i].get());
   }
   found.assign(good.size(), false);
 }
@@ -128,9 +129,10 @@ void FindGoodItems::Tapped(engine::SceneObject* picture, MouseEventType type) {
     if (BadSlot(picture) >= 0 && Accepts(picture, type)) Wrong(picture);
     return;
   }
-  // Each good slot counts once.
+  // Each good slot counts once: it takes no more taps.
   if (found[g]) return;
   found[g] = true;
+  MakeUnclickable(picture);
   engine::Log::Info("Good click!");
   PlayGood();
   ++goodItemsFound;
@@ -157,8 +159,11 @@ void FindGoodItems::Tapped(engine::SceneObject* picture, MouseEventType type) {
 void FindGoodItems::SetSolved(engine::SceneObject* lastFound) {
   canClick = false;
   phase = Phase::Celebrating;
-  for (const auto& slot : Entry(badItems, setIndex, "badItems").array)
-    if (slot) slot->sceneObject().SetActive(false);
+  for (const auto& slot : Entry(badItems, setIndex, "badItems").array) {
+    if (!slot) continue;
+    MakeUnclickable(&slot->sceneObject());
+    slot->sceneObject().SetActive(false);
+  }
   if (setIndex < static_cast<int>(shapes.size()) && shapes[setIndex]) shapes[setIndex]->SetActive(true);
   PlayEnd();
   WhenEffectDone(PlayEffect(endGameEffect, lastFound->transform().position()), [this] { QuestionDone(); });

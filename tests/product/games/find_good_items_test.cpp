@@ -88,6 +88,7 @@ TEST(FindGoodItems, FoundItemsAndBadSlotsAnswerOncePerSetAndOnlyAllGoodItemsSolv
   EXPECT_EQ(outline->sceneObject().GetComponent<SpriteRenderer>()->sortingOrder, -1);
   h.Advance(0.5);
   const auto sounds = scenetest::Playing("SFX");
+  EXPECT_FALSE(game->IsClickable(&GoodSlot(*game, 1)));
   scenetest::Tap(h, GoodSlot(*game, 1));  // found already: nothing
   EXPECT_EQ(game->goodItemsFound, 1);
   EXPECT_EQ(h.CountLogs("Good click!"), 1);
@@ -104,7 +105,10 @@ TEST(FindGoodItems, FoundItemsAndBadSlotsAnswerOncePerSetAndOnlyAllGoodItemsSolv
   scenetest::Tap(h, GoodSlot(*game, 2));
   EXPECT_FALSE(game->canClick);
   EXPECT_TRUE(game->shapes[set]->activeSelf());
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(BadSlot(*game, i).activeSelf());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(BadSlot(*game, i).activeSelf());
+    EXPECT_FALSE(game->IsClickable(&BadSlot(*game, i)));
+  }
   EXPECT_EQ(scenetest::Playing("SFX").back(), "end_round");
   qgames::Picture(h, "cap2game5_solved");
   ASSERT_TRUE(qgames::UntilOpen(h, *game, 2));
