@@ -58,7 +58,6 @@ class CapitolInterface : public engine::Component {
   KivUtils::Events::MouseEventSystem* Events(engine::SceneObject* o) const;
   engine::Ref<InterfacePlayList::Element> activeElement_;
   std::vector<engine::Ref<InterfacePlayList::Element>> currentCapitolElements_;
-  bool leaving_ = false;
 };
 ENGINE_COMPONENT(CapitolInterface, engine::Component)
 
