@@ -38,6 +38,11 @@ class Component : public Object {
   virtual const ComponentType& type() const;
   static const ComponentType& StaticType();
 
+  // A content check built this component from its file without running it: it opens what it would
+  // reach by a naming rule or a metadata file (no field names those) and adds what is wrong, one message
+  // a problem.
+  virtual void CheckContent(std::vector<std::string>& /*problems*/) const {}
+
   // Lifecycle hooks, in the engine's frame order.
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -412,6 +412,15 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   if (!options.rootSuffix.empty())
     for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
   for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);
+  if (options.checkOnly && !options.typesOnly && !ctx.refused) {
+    // What the components reach by rule rather than by a field.
+    for (SceneObject* o : builder.created)
+      for (const auto& c : o->components()) {
+        std::vector<std::string> found;
+        Guarded([&] { c->CheckContent(found); });
+        for (auto& m : found) problems.push_back({file, o->name(), c->type().name, "", std::move(m)});
+      }
+  }
   if (options.checkOnly || ctx.refused) {
     for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
     return {};

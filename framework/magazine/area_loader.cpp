@@ -1,9 +1,11 @@
 #include "framework/magazine/area_loader.h"
 
 #include <cctype>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -77,6 +79,37 @@ void AreaLoader::OnPageChanged(int) {
     a->OnAreaClick.Add(this, &AreaLoader::OnAreaClick);
     a->OnAreaOver.Add(this, &AreaLoader::OnAreaOver);
     a->OnAreaExit.Add(this, &AreaLoader::OnAreaExit);
+  }
+}
+
+void AreaLoader::CheckContent(std::vector<std::string>& problems) const {
+  if (!revista || !areaManager || revista->useAtlas) return;
+  // The scene's own name (a checked scene carries a "check:" label before it).
+  std::string scene = sceneObject().scene() ? sceneObject().scene()->name() : "";
+  if (const auto colon = scene.rfind(':'); colon != std::string::npos) scene = scene.substr(colon + 1);
+  for (char& c : scene) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::set<int> spreads;
+  for (const PageDefinition& page : revista->pages)
+    for (int n : page.pageNumbers) spreads.insert(n & ~1);
+  for (int page : spreads) {
+    const std::string path = areaManager->JsonPath + "/Page" + std::to_string(page);
+    if (!engine::Resources::IsSafePath(path) || !engine::Resources::Exists<engine::TextAsset>(path)) continue;  // no areas
+    auto text = engine::Resources::Load<engine::TextAsset>(path);
+    auto areas = text ? VirtualRevistAreas::FromJson(text->text) : std::nullopt;
+    if (!areas) {
+      problems.push_back("page-area metadata \"" + path + "\" cannot be read");
+      continue;
+    }
+    for (const auto& area : areas->Areas) {
+      const std::string picture = scene + "/" + area.Metadata;
+      if (!engine::Resources::IsSafePath(picture) || !engine::Resources::Exists<engine::Sprite>(picture)) {
+        problems.push_back("missing area picture \"" + picture + "\" (named in \"" + path + "\")");
+        continue;
+      }
+      auto sprite = engine::Resources::Load<engine::Sprite>(picture);
+      if (!sprite) problems.push_back("area picture \"" + picture + "\" cannot be read");
+      else engine::Resources::UnloadAsset(sprite.get());
+    }
   }
 }
 

@@ -25,6 +25,9 @@ class AreaLoader : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  // The page-area metadata of every spread of the magazine must read, and the picture each area names
+  // must open.
+  void CheckContent(std::vector<std::string>& problems) const override;
 
   static void Describe(engine::Fields<AreaLoader>& f) {
     f.Field("revista", &AreaLoader::revista)
