@@ -355,7 +355,8 @@ def scene(ch):
         content_buttons.append(obj(f"ContentButton{page}", components=[
             rect([0.5, 0.5], [0, 150 - i * 110], [560, 92]), {"type": "Image", "color": ["#F4A261", "#2A9D8F", "#4361EE", "#E76F51"][i]},
             {"type": "Button"}, {"type": "ContentButton", "chapterPageIndex": page}],
-            children=[label(f"{CONTENT_TITLES[ch][i]}  ·  pagina {page}", 36)]))
+            # The cover is the cover; pages inside count from 1 (the page field shows them the same way).
+            children=[label(CONTENT_TITLES[ch][i] if page == 0 else f"{CONTENT_TITLES[ch][i]}  ·  pagina {page}", 36)]))
     canvas = obj("Canvas", components=[
         {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 5},
         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}],
@@ -390,6 +391,7 @@ def scene(ch):
         "type": "VirtualRevista",
         "pages": spreads,
         "doubleLocationInResources": f"Revista/cap{ch}/spreads/",
+        "firstShownPageNumber": 1,
         "detailLocationInResources": f"Revista/cap{ch}/details/",
         "doublePageRenderer": "@Spread#SpriteRenderer",
         "pageColliders": [f"@Spread/Quarter{i}" for i in range(4)],

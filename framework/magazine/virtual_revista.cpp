@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "framework/input/mouse_event_proccessor.h"
 
 namespace KivUtils::Revista {
@@ -76,7 +77,8 @@ void VirtualRevista::Describe(engine::Fields<VirtualRevista>& f) {
       .Field("contentCloseButton", &VirtualRevista::contentCloseButton)
       .Field("autoLoad", &VirtualRevista::autoLoad)
       .Field("neighboringPagesToCache", &VirtualRevista::neighboringPagesToCache)
-      .Field("canNavigate", &VirtualRevista::canNavigate);
+      .Field("canNavigate", &VirtualRevista::canNavigate)
+      .Field("firstShownPageNumber", &VirtualRevista::firstShownPageNumber);
 }
 
 // ---- start ----
@@ -128,7 +130,7 @@ void VirtualRevista::Start() {
   }
   if (pageNumberField) {
     endEditToken_ = pageNumberField->onEndEdit.AddListener([this](std::string text) { OnPageNumberEdited(text); });
-    pageNumberField->SetTextWithoutNotify(std::to_string(minPageNumber));
+    pageNumberField->SetTextWithoutNotify(Shown(minPageNumber));
   }
   CaptureMoves(true);
   if (autoLoad && !pages.empty() && !pages.front().pageNumbers.empty()) LoadPage(pages.front().pageNumbers.front());
@@ -165,6 +167,29 @@ void VirtualRevista::SetupChapterNavigation() {
       if (b) b->SetActive(false);
 }
 
+std::string VirtualRevista::Shown(int pageNr) const { return std::to_string(std::max(pageNr, firstShownPageNumber)); }
+
+void VirtualRevista::UpdateChapterButtons() {
+  const PageDefinition* page = currentPage();
+  if (!page || page->pageNumbers.empty()) return;
+  const int current = page->pageNumbers.front();
+  bool next = false, prev = false;
+  for (int p : chapterPageNumbers) {
+    next = next || p > current;
+    prev = prev || p < current;
+  }
+  auto look = [](const std::vector<engine::Ref<engine::SceneObject>>& buttons, bool usable) {
+    for (const auto& b : buttons) {
+      if (!b) continue;
+      auto* r = b->GetComponent<engine::SpriteRenderer>();
+      if (!r) continue;
+      r->color.a = usable ? 1.0f : 0.35f;
+    }
+  };
+  look(nextChapterBtns, next);
+  look(prevChapterBtns, prev);
+}
+
 // ---- pages ----
 
 const PageDefinition* VirtualRevista::currentPage() const {
@@ -177,9 +202,10 @@ bool VirtualRevista::LoadPage(int pageNr) {
   if (hasContent) CloseContent(0);
   auto it = std::find_if(pages.begin(), pages.end(), [pageNr](const PageDefinition& p) { return p.Contains(pageNr); });
   if (it == pages.end()) return false;
-  if (pageNumberField) pageNumberField->SetTextWithoutNotify(std::to_string(pageNr));
+  if (pageNumberField) pageNumberField->SetTextWithoutNotify(Shown(pageNr));
   currentDefinitionIndex = static_cast<int>(it - pages.begin());
   DoCache();
+  UpdateChapterButtons();
   if (doublePageRenderer) doublePageRenderer->sprite = pages[currentDefinitionIndex].page;
   RefreshPreview();
   PageChanged.Raise(pageNr);
@@ -191,6 +217,20 @@ std::shared_ptr<engine::Sprite> VirtualRevista::LoadImage(const std::string& pre
   const std::string path = prefix + name;
   if (quiet && engine::Resources::IsSafePath(path) && !engine::Resources::Exists<engine::Sprite>(path)) return nullptr;
   return engine::Resources::Load<engine::Sprite>(path);
+}
+
+void VirtualRevista::CheckContent(std::vector<std::string>& problems) const {
+  if (useAtlas) return;
+  for (const PageDefinition& page : pages) {
+    const std::string path = doubleLocationInResources + page.ToString();
+    if (!engine::Resources::IsSafePath(path) || !engine::Resources::Exists<engine::Sprite>(path)) {
+      problems.push_back("missing spread picture \"" + path + "\"");
+      continue;
+    }
+    auto sprite = engine::Resources::Load<engine::Sprite>(path);
+    if (!sprite) problems.push_back("spread picture \"" + path + "\" cannot be read");
+    else engine::Resources::UnloadAsset(sprite.get());
+  }
 }
 
 void VirtualRevista::ReleaseImage(std::shared_ptr<engine::Sprite>& sprite) {
@@ -240,7 +280,7 @@ int VirtualRevista::CurrentPageNumber() {
   if (!parsed) return minPageNumber;
   const int value = static_cast<int>(*parsed);
   const int n = std::clamp(value & ~1, minPageNumber, std::max(minPageNumber, maxPageNumber));
-  if (n != value) pageNumberField->SetTextWithoutNotify(std::to_string(n));
+  if (text != Shown(n)) pageNumberField->SetTextWithoutNotify(Shown(n));
   return n;
 }
 
@@ -249,7 +289,7 @@ void VirtualRevista::HandleTyped(const std::string& text) {
   int value = parsed ? static_cast<int>(*parsed) : 0;
   if (value < 0) value = 0;
   const int n = std::clamp(value & ~1, minPageNumber, std::max(minPageNumber, maxPageNumber));
-  if (pageNumberField) pageNumberField->SetTextWithoutNotify(std::to_string(n));
+  if (pageNumberField) pageNumberField->SetTextWithoutNotify(Shown(n));
   LoadPage(n);
 }
 
@@ -268,7 +308,7 @@ void VirtualRevista::GoNext() { Step(2); }
 void VirtualRevista::GoPrev() { Step(-2); }
 
 void VirtualRevista::LoadContentPage(int pageNr) {
-  if (pageNumberField) pageNumberField->SetTextWithoutNotify(std::to_string(pageNr));
+  if (pageNumberField) pageNumberField->SetTextWithoutNotify(Shown(pageNr));
   HandleTyped(std::to_string(pageNr));
   LoadPage(pageNr);
 }

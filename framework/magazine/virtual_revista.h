@@ -60,6 +60,9 @@ class VirtualRevista : public engine::Component {
   bool autoLoad = true;
   int neighboringPagesToCache = 2;
   bool canNavigate = true;
+  // The number the page field shows for a spread whose first page is below it: with 1, the cover's
+  // spread (pages 0-1) shows as page 1, and typing 1 opens it. 0 shows the page numbers as they are.
+  int firstShownPageNumber = 0;
 
   // ---- state ----
   int currentDefinitionIndex = 0;
@@ -106,6 +109,8 @@ class VirtualRevista : public engine::Component {
   void OnDestroy() override;
 
   static void Describe(engine::Fields<VirtualRevista>& f);
+  // Each spread's picture (location + page numbers) must open.
+  void CheckContent(std::vector<std::string>& problems) const override;
 
  private:
   void DoCache();
@@ -114,6 +119,10 @@ class VirtualRevista : public engine::Component {
   void Step(int delta);
   void RefreshPreview();
   void SetupChapterNavigation();
+  // The field's text for a spread's first page number.
+  std::string Shown(int pageNr) const;
+  // The chapter buttons look usable only where they would move.
+  void UpdateChapterButtons();
   void Wire(const engine::Ref<engine::SceneObject>& button, std::function<void()> action);
   void Listen(engine::SceneObject* obj, void (VirtualRevista::*handler)(engine::SceneObject*, Events::MouseEventType));
   engine::Routine CloseContentRoutine(float delay);

@@ -12,6 +12,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/data/settings_factory.h"
 #include "framework/interface/chapters/action_list.h"
@@ -143,6 +145,51 @@ TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGame
   Shot(h, "chapter_after_magazine.png");
   ActionList::chapters.clear();
   ActionList::currentChapterIndex = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// The magazine's page field counts from 1 (the cover's spread shows as page 1, and typing 1 opens it),
+// the contents name the cover as the cover, and the chapter buttons look usable only where they move.
+TEST(ChapterMagazine, PagesCountFromOneAndTheChapterButtonsGreyWhereTheyCannotMove) {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  Harness h(o);
+  ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+  ASSERT_TRUE(Navigator::getInstance()->LoadLevel("Cap1Revista"));
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Cap1Revista"); }, 900));
+  h.Step(2);
+  auto* v = Find("Magazine")->GetComponent<VirtualRevista>();
+  auto* field = Find("Canvas/PageNumberHolder/PageNumberField")->GetComponent<ui::InputField>();
+  ASSERT_TRUE(v && field);
+  auto alpha = [](const char* button) { return Find(button)->GetComponent<SpriteRenderer>()->color.a; };
+  SceneObject* cover = Find("Canvas/Content/Panel/ContentButton0");
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->GetComponentInChildren<ui::Text>()->text, "Coperta");
+
+  struct Step {
+    const char* action;  // "next", or a typed number
+    int spread;          // the spread's first page number, as stored
+    const char* shown;
+    bool nextChapterUsable, prevChapterUsable;
+  } steps[] = {{"", 0, "1", true, false},      {"next", 2, "2", true, true},  {"next", 4, "4", false, true},
+               {"next", 6, "6", false, true}, {"1", 0, "1", true, false},    {"3", 2, "2", true, true},
+               {"0", 0, "1", true, false}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.action) + " -> " + s.shown);
+    if (std::string(s.action) == "next") scenetest::Tap(h, "NextButton");
+    else if (*s.action) v->OnPageNumberEdited(s.action);
+    h.Step();
+    EXPECT_EQ(v->CurrentPageNumber(), s.spread);
+    EXPECT_EQ(field->text(), s.shown);
+    EXPECT_FLOAT_EQ(alpha("NextChapterButton"), s.nextChapterUsable ? 1.0f : 0.35f);
+    EXPECT_FLOAT_EQ(alpha("PrevChapterButton"), s.prevChapterUsable ? 1.0f : 0.35f);
+  }
 }
 
 }  // namespace
