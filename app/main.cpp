@@ -180,6 +180,11 @@ int main(int argc, char** argv) {
   if (config.overlayRoots.empty() && productContent) {
     if (auto media = GeneratedBesideTheProgram()) config.overlayRoots.push_back(*media);
     else std::cerr << "revista: no generated media found (run `make content`, or give --overlay DIR)\n";
+  } else if (config.overlayRoots.empty() && fs::is_directory(config.contentRoot / "make")) {
+    // Content whose films and sounds are made from recipes, run without them: say where they are looked for.
+    std::cerr << "revista: the films and sounds of " << config.contentRoot.string()
+              << " are generated media and none were given; they are looked for in its own folders and in\n"
+              << "  folders given with --overlay DIR (tools/generate.py --content DIR --out DIR makes them)\n";
   }
 
   config.headless = headless || check;

@@ -276,7 +276,7 @@ engine::Routine FullscreenPlayer::LeaveWhenFree(std::string scene) {
   canClick_ = false;
   if (scene.empty() || Blank(scene)) scene = "Interface";
   if (navigator && config_) {
-    navigator->loadScene(scene);
+    navigator->filmFailed(scene);
   } else {
     // Without a record there is no loading-screen choice to follow: leave through the loading screen.
     Interface::Navigation::Navigator::getInstance()->LoadLevel(scene);

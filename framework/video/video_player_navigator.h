@@ -23,6 +23,9 @@ class VideoPlayerNavigator : public engine::Component {
   // continue or restart) instead of moving on. The player then keeps its buttons and keys answering
   // after the film has ended.
   virtual bool waitsForContinueOrRestart() { return false; }
+  // The film could not be played; levelName is where a failed film leads (the record's target scene,
+  // else "Interface"). The standard policy returns a chapter's film to its chapter instead.
+  virtual void filmFailed(const std::string& levelName) { loadScene(levelName); }
 };
 ENGINE_COMPONENT(VideoPlayerNavigator, engine::Component)
 

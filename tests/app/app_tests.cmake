@@ -57,3 +57,16 @@ add_test(NAME app.cli.data_folder_in_use
   COMMAND sh -c "mkdir -p \"$1\" && flock \"$1/.revista.lock\" \"$2\" 3 'data folder .* is in use by another run' \"$0\" --headless --frames 2 --data-dir \"$1\" && \"$2\" 0 '' \"$0\" --headless --frames 2 --data-dir \"$1\""
           ${REVISTA} ${DATA}/data_folder_in_use ${EXPECT})
 set_tests_properties(app.cli.data_folder_in_use PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
+
+# The content check opens what the magazine reaches by naming rule and by its page-area metadata: a
+# deleted spread picture and a deleted area picture are both listed.
+add_test(NAME app.check_content.magazine_pictures
+  COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && cp -r \"$2\" \"$1/content\" && rm \"$1/content/resources/Revista/cap1/spreads/2-3.svg\" \"$1/content/resources/cap1revista/2_1.svg\" && out=$(\"$0\" --check-content --content \"$1/content\" --overlay \"$3\" --data-dir \"$1/data\" 2>&1); rc=$?; printf '%s\\n' \"$out\"; [ $rc -eq 1 ] && printf '%s\\n' \"$out\" | grep -q 'Cap1Revista.json: object \"Magazine\", component VirtualRevista: missing spread picture \"Revista/cap1/spreads/2-3\"' && printf '%s\\n' \"$out\" | grep -q 'missing area picture \"cap1revista/2_1\"'"
+          ${REVISTA} ${DATA}/check_content.magazine_pictures ${CMAKE_SOURCE_DIR}/content ${CMAKE_BINARY_DIR}/content)
+set_tests_properties(app.check_content.magazine_pictures PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
+
+# Content with media recipes run without its generated media says so once, and where they are looked for.
+add_test(NAME app.cli.content_without_its_media
+  COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && cp -r \"$2\" \"$1/content\" && \"$3\" 0 'generated media and none were given; they are looked for in its own folders and in' \"$0\" --headless --frames 2 --content \"$1/content\" --data-dir \"$1/data\""
+          ${REVISTA} ${DATA}/cli.content_without_its_media ${CMAKE_SOURCE_DIR}/content ${EXPECT})
+set_tests_properties(app.cli.content_without_its_media PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")

@@ -25,6 +25,16 @@ bool DefaultVideoPlayerNavigator::waitsForContinueOrRestart() {
   return action && action->type == ActionType::GAME && action->subType != ActionSubType::NONE_BLOCKING_OUTRO;
 }
 
+void DefaultVideoPlayerNavigator::filmFailed(const std::string& levelName) {
+  if (FollowsList(config) && ActionList::currentChapter()) {
+    Interface::Events::NavigationEventSystem::getInstance()->dispatchNavivigationStartEvent(
+        Interface::Events::NavigationEventParams::Create(Interface::Events::EventType::START,
+                                                         Interface::Events::NavigationTargetType::CAPITOL, ""));
+    return;
+  }
+  loadScene(levelName);
+}
+
 void DefaultVideoPlayerNavigator::videoDone() {
   // A game's ending film waits for continue or restart.
   if (waitsForContinueOrRestart()) return;

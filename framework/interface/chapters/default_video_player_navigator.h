@@ -16,6 +16,8 @@ class DefaultVideoPlayerNavigator : public VideoPlayerNavigator {
   void loadScene(const std::string& levelName) override;
   void videoDone() override;
   bool waitsForContinueOrRestart() override;
+  // A chapter's film that cannot play leaves the child on the chapter interface, the film still current.
+  void filmFailed(const std::string& levelName) override;
 };
 ENGINE_COMPONENT(DefaultVideoPlayerNavigator, VideoPlayerNavigator)
 

@@ -444,3 +444,24 @@ TEST(FilmPlayerEndToEnd, ATapSeeksAndAPausedOrStoppedFilmKeepsItsPictureAndContr
 }
 
 }  // namespace
+
+namespace {
+
+// A chapter's lesson whose film is missing leaves the child on the chapter interface (the lesson still
+// current), not on the main menu.
+TEST(FilmPlayerFaults, AChaptersMissingFilmReturnsToTheChapter) {
+  Harness h(Product());
+  ToInterface(h);
+  OpenChapter(h, 0);
+  ActionList::currentChapter()->actions[0].target = "cap1missing1";
+  h.Tap(Find("PlayButton")->transform().position().xy());
+  ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 600));
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 900));
+  EXPECT_EQ(h.CountLogs("Error playing video:"), 1);
+  EXPECT_EQ(ActionList::currentChapterIndex, 0);
+  EXPECT_EQ(ActionList::currentChapter()->currentIndex, 0);
+  ActionList::chapters.clear();
+  ActionList::currentChapterIndex = -1;
+}
+
+}  // namespace
