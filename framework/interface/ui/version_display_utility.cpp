@@ -54,7 +54,8 @@ void VersionDisplayUtility::ShowAppVersion() {
   rect->anchorMin = corner;
   rect->anchorMax = corner;
   rect->pivot = corner;
-  rect->anchoredPosition = {0, 0};
+  // Kept clear of the screen's edges by a small margin (the outline would touch them).
+  rect->anchoredPosition = {corner.x > 0 ? -14.0f : 14.0f, corner.y > 0 ? -10.0f : 10.0f};
   rect->sizeDelta = {240, 40};
 }
 
