@@ -170,7 +170,9 @@ TEST(ChapterMagazine, PagesCountFromOneAndTheChapterButtonsGreyWhereTheyCannotMo
   auto alpha = [](const char* button) { return Find(button)->GetComponent<SpriteRenderer>()->color.a; };
   SceneObject* cover = Find("Canvas/Content/Panel/ContentButton0");
   ASSERT_NE(cover, nullptr);
-  EXPECT_EQ(cover->GetComponentInChildren<ui::Text>()->text, "Coperta");
+  auto* coverLabel = cover->GetComponentInChildren<ui::Text>(true);  // the contents are closed
+  ASSERT_NE(coverLabel, nullptr);
+  EXPECT_EQ(coverLabel->text, "Coperta");
 
   struct Step {
     const char* action;  // "next", or a typed number
