@@ -489,8 +489,8 @@ TEST(ShellProduct, AChapterGamesGataSpeaksOfItAndReplaysIt) {
 }
 
 // Every game button of the main menu: its card, its introduction, its scene at the introduction's end,
-// played to the closing scene with its conclusion, and both buttons there (the game again without its
-// opening, then back to the menu for the next button).
+// played to the closing scene with its conclusion, the replay button there (the game again without
+// its opening), and the game's close button back to the menu for the next button.
 TEST(ShellProduct, EveryGameButtonOfTheMenuThroughTheShell) {
   Harness::Options o = Harness::ProductContent();
   o.loadFirstScene = true;
@@ -523,9 +523,9 @@ TEST(ShellProduct, EveryGameButtonOfTheMenuThroughTheShell) {
     tap("ReplayButton");
     ASSERT_TRUE(settle(g.scene()));
     EXPECT_EQ(h.CountLogs("Loading:Intro"), ++played);  // the replay passes no opening
-    ASSERT_TRUE(scenetest::PlayToEnd(h));
-    ASSERT_TRUE(settle("Outro"));
-    tap("ContinuaButton");
+    // Played to its end once is enough (some games' runs are long): its close button leads back.
+    h.Step();
+    tap("CloseButton");
     ASSERT_TRUE(settle("Interface"));
   }
 }
