@@ -4,11 +4,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "framework/common/array_utils.h"
-#include "framework/visual/sequence_mouse_events.h"
 
 using KivUtils::Common::ArrayUtils;
 using KivUtils::Events::MouseEventType;
-using KivUtils::Events::SequenceMouseEvent;
 using KivUtils::Visual::ObjectSequence;
 using KivUtils::Visual::FadeScreen::FadeScreen;
 using KivUtils::Visual::FadeScreen::FadeState;
@@ -68,7 +66,7 @@ engine::Routine PipesVegetablesGame::BuildRound() {
 void PipesVegetablesGame::Tapped(engine::SceneObject* piece, MouseEventType type) {
   // Taps count from the moment the pieces come until the right one is found, then again after the fade.
   if (type != MouseEventType::CLICK || missingPipeFound || !piece) return;
-  if (auto* events = piece->GetComponent<SequenceMouseEvent>()) events->SetEnabled(false);
+  MakeUnclickable(piece);
   if (IsRight(piece)) Right(piece);
   else Wrong(piece);
 }

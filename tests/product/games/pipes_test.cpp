@@ -1,5 +1,6 @@
 // Pipes: five lines in their order, each with one red gap; the pieces offered all differ and one of
 // them fits; a wrong piece is destroyed; taps during the fade do nothing; the end is the closing scene.
+// Reached from chapter 3's path as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,9 @@
 
 #include "engine/core/random.h"
 #include "engine/testing/harness.h"
+#include "framework/data/settings_factory.h"
+#include "product/shell/game_settings.h"
+#include "product/startup/services_init.h"
 #include "product/games/tevi/pipes_vegetables_game.h"
 #include "tests/support/scene_support.h"
 
@@ -96,4 +100,29 @@ TEST(Pipes, FiveLinesInOrderEachCompletedByTheOnePieceThatFits) {
   EXPECT_EQ(lines, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(h.CountLogs("END GAME GOOD!"), 1);
   EXPECT_TRUE(scenetest::Settle(h, "Outro"));
+}
+
+// From the main menu's chapter 3 and its path of elements to the game and on to the closing scene.
+TEST(Pipes, ChapterThreesPathLeadsToTheGameAndItsEnd) {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  Harness h(o);
+  h.SetScreenSize(480, 270);
+  ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);  // no introductory film on the way
+  ASSERT_TRUE(scenetest::Settle(h, "Interface"));
+  h.Advance(0.5);  // the menu's buttons have come in
+  scenetest::Tap(h, "cap3");
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol"));
+  SceneObject* element = scenetest::Find("Capitol3/game3");
+  ASSERT_NE(element, nullptr);
+  scenetest::Tap(h, *element);  // marks it
+  scenetest::Tap(h, *element);  // starts it
+  ASSERT_TRUE(scenetest::Settle(h, "cap3game3"));
+  h.Step();
+  ASSERT_TRUE(scenetest::PlayToEnd(h, 3000));
+  ASSERT_TRUE(scenetest::Settle(h, "Outro"));
+  EXPECT_EQ(GameSettings::Game, "cap3game3");
+  EXPECT_EQ(h.CountLogs("END GAME GOOD!"), 1);
 }
