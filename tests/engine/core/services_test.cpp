@@ -1,7 +1,12 @@
 // Preferences store, platform log, folders, randomness, application.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include "engine/core/application.h"
@@ -33,6 +38,83 @@ TEST(PrefsStore, ValuesSurviveARestartOnlyOnceSaved) {
   Prefs::Save();
   h.Restart();
   EXPECT_FALSE(Prefs::HasKey("LOGO_RETRY_COUNT"));
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Sql(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+// A store damaged by something other than this program: the start goes on, what can be read is read,
+// a store that cannot be read is kept under another name beside a new one, and each is said once.
+TEST(PrefsStore, ADamagedStoreNeitherStopsTheStartNorIsLost) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> damage;
+    bool keptAside;      // the old file is moved aside and a new store made
+    const char* warning;  // said once, at the first start after the damage
+    bool goodRowKept;    // the row "GOOD" = 7 is still read
+  };
+  const Case cases[] = {
+      {"a row without a key",
+       [](const std::filesystem::path& f) { Sql(f, "INSERT INTO prefs (key, ivalue, svalue) VALUES (NULL, 1, 'x')"); },
+       false, "1 row without a key was skipped", true},
+      {"three rows without a key",
+       [](const std::filesystem::path& f) {
+         Sql(f, "INSERT INTO prefs (key, ivalue) VALUES (NULL, 1); INSERT INTO prefs (key, svalue) VALUES (NULL, 'y');"
+                "INSERT INTO prefs (key) VALUES (NULL)");
+       },
+       false, "3 rows without a key were skipped", true},
+      {"a file that is no database",
+       [](const std::filesystem::path& f) {
+         std::filesystem::remove(std::filesystem::path(f.string() + "-wal"));
+         std::filesystem::remove(std::filesystem::path(f.string() + "-shm"));
+         std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(4096, 'Z');
+       },
+       true, "cannot be read (file is not a database); it is kept as prefs.sqlite.damaged", false},
+      {"a table of another shape",
+       [](const std::filesystem::path& f) { Sql(f, "DROP TABLE prefs; CREATE TABLE prefs (name TEXT, value BLOB)"); },
+       true, "cannot be read (no such column: key); it is kept as prefs.sqlite.damaged", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path file;
+    std::string damagedBytes;
+    {
+      Harness h;
+      file = Paths::persistentDataPath() / "prefs.sqlite";
+      Prefs::SetInt("GOOD", 7);
+      Prefs::Save();
+      Prefs::Close();
+      c.damage(file);
+      damagedBytes = ReadFile(file);
+      h.Restart();
+      EXPECT_EQ(h.CountLogs(c.warning, static_cast<int>(LogType::Warning)), 1);
+      EXPECT_EQ(Prefs::GetInt("GOOD", -1), c.goodRowKept ? 7 : -1);
+      const std::filesystem::path aside = file.string() + ".damaged";
+      EXPECT_EQ(std::filesystem::exists(aside), c.keptAside);
+      if (c.keptAside) {
+        EXPECT_EQ(ReadFile(aside), damagedBytes);
+      }
+      // The store works again: a value written now survives the next start, which says nothing more.
+      Prefs::SetString("AFTER", "yes");
+      Prefs::Save();
+      h.ClearLogs();
+      h.Restart();
+      EXPECT_EQ(Prefs::GetString("AFTER"), "yes");
+      EXPECT_EQ(Prefs::GetInt("GOOD", -1), c.goodRowKept ? 7 : -1);
+      EXPECT_EQ(h.CountLogs("Preferences store"), 0);
+    }
+  }
 }
 
 TEST(PlatformLog, EventReachesListenersOnEveryThreadAndListenersMayLogAgain) {
