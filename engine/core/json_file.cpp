@@ -6,25 +6,60 @@
 
 namespace engine {
 
+namespace {
+
+// The position (0-based) of the bracket that opens a level deeper than `limit`, or npos. Copying,
+// comparing and writing a document recurse once per level, so a document nested without bound would
+// run out of stack after it was read; it is refused before.
+std::size_t TooDeepAt(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+std::string Position(const std::string& text, std::size_t stop) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < stop && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
 std::optional<Json> ParseJsonText(const std::string& text, std::string& error) {
+  if (const std::size_t at = TooDeepAt(text, kMaxJsonDepth); at != std::string::npos) {
+    error = "invalid JSON at " + Position(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
     // e.byte is the 1-based position of the character where reading stopped.
     const std::size_t stop = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < stop; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
     std::string what = e.what();
     // The library's own text starts with its error id and repeats the position; the reason is after ": ".
     if (auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-    error = "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    error = "invalid JSON at " + Position(text, stop) + ": " + what;
     return std::nullopt;
   }
   catch (const Json::exception& e) {

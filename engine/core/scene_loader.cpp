@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <unordered_map>
 
 #include "engine/core/engine_internal.h"
@@ -108,6 +109,19 @@ struct PendingFields {
   std::string objectPath;
 };
 
+// How deep the objects being built on this thread are nested, counted through the templates they use
+// (a template's objects sit at the depth of the object that uses it): building recurses per level.
+int& BuildDepth() {
+  thread_local int depth = 0;
+  return depth;
+}
+struct DeeperLevel {
+  DeeperLevel() { ++BuildDepth(); }
+  ~DeeperLevel() { --BuildDepth(); }
+  DeeperLevel(const DeeperLevel&) = delete;
+  DeeperLevel& operator=(const DeeperLevel&) = delete;
+};
+
 // The templates being built on this thread, outermost first, and whether one of them closed a cycle.
 std::vector<std::string>& TemplateChain() {
   thread_local std::vector<std::string> chain;
@@ -116,6 +130,29 @@ std::vector<std::string>& TemplateChain() {
 bool& CycleFound() {
   thread_local bool found = false;
   return found;
+}
+// While the content is checked: the templates built so far (as themselves or inside others).
+std::set<std::string>*& CheckedTemplates() {
+  thread_local std::set<std::string>* checked = nullptr;
+  return checked;
+}
+
+// The template names a template's objects use ("prefab" values), without recursing over the document.
+std::set<std::string> TemplatesUsed(const Json& root) {
+  std::set<std::string> names;
+  std::vector<const Json*> todo{&root};
+  while (!todo.empty()) {
+    const Json* j = todo.back();
+    todo.pop_back();
+    if (j->is_object()) {
+      if (auto it = j->find("prefab"); it != j->end() && it->is_string()) names.insert(it->get<std::string>());
+      if (auto it = j->find("children"); it != j->end() && it->is_array())
+        for (const Json& c : *it) todo.push_back(&c);
+    } else if (j->is_array()) {
+      for (const Json& c : *j) todo.push_back(&c);
+    }
+  }
+  return names;
 }
 
 class Builder {
@@ -156,13 +193,12 @@ class Builder {
     if (j.contains("children")) {
       if (!j["children"].is_array()) {
         ctx_.WrongType("\"children\" must be a list");
-      } else if (depth_ >= kMaxDepth) {
+      } else if (BuildDepth() >= kMaxDepth) {
         // Building recurses per level: a tree deeper than any scene needs would run out of stack.
         ctx_.Problem("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
       } else {
-        ++depth_;
+        DeeperLevel level;
         for (const auto& child : j["children"]) BuildObject(child, &obj->transform());
-        --depth_;
       }
     }
     return obj;
@@ -201,7 +237,6 @@ class Builder {
   std::vector<SceneObject*> created;
 
  private:
-  int depth_ = 0;
   SceneObject* BuildPlain(const Json& j, Transform* parent) {
     static const char* const known[] = {"name", "tag", "active", "pos", "rot", "scale", "parent", "children", "components"};
     for (const auto& [key, _] : j.items()) {
@@ -265,6 +300,13 @@ class Builder {
       CycleFound() = true;
       return nullptr;
     }
+    // Templates that use each other as their roots nest no objects, yet building recurses once for
+    // each: they have a limit of their own (children count toward the objects' one).
+    if (chain.size() >= static_cast<size_t>(kMaxDepth)) {
+      ctx_.Problem("templates nested deeper than " + std::to_string(kMaxDepth) + " levels (at template \"" + name + "\")");
+      return nullptr;
+    }
+    if (std::set<std::string>* checked = CheckedTemplates()) checked->insert(name);
     std::vector<ContentProblem> nested;
     SceneLoader::Options o;
     o.scene = opts_.scene;
@@ -482,27 +524,61 @@ std::vector<ContentProblem> SceneLoader::CheckContent() {
     Options o;
     o.scene = &scene;
     o.checkOnly = true;
-    Build(doc.contains("objects") ? doc["objects"] : Json::array(), "scenes/" + name + ".json", o, problems);
+    static const Json kNoObjects = Json::array();
+    // By reference, as a run reads it: no copy of the document.
+    const Json& objects = doc.contains("objects") ? doc["objects"] : kNoObjects;
+    Build(objects, "scenes/" + name + ".json", o, problems);
   }
+  // Templates, each checked once: one that another uses is checked as part of that one (its objects
+  // are built there and its problems listed there), so a chain of templates is built once, not once
+  // from each of its links.
+  struct Template {
+    std::string name, label;
+    std::shared_ptr<Prefab> prefab;
+  };
+  std::vector<Template> templates;
+  std::set<std::string> usedByOthers;
   for (const auto& root : Paths::contentRoots()) {
     std::error_code ec;
     const auto dir = root / "prefabs";
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); it != std::filesystem::recursive_directory_iterator();
          it.increment(ec)) {
       if (it->path().extension() != ".json") continue;
+      const std::filesystem::path rel = std::filesystem::relative(it->path(), dir);
+      const std::string label = "prefabs/" + rel.string();
       auto prefab = AssetTraits<Prefab>::Load(it->path());
-      const std::string label = "prefabs/" + std::filesystem::relative(it->path(), dir).string();
       if (!prefab) {
         problems.push_back({label, "", "", "", "is not a valid template file"});
         continue;
       }
-      Scene scene("check:" + label);
-      Options o;
-      o.scene = &scene;
-      o.checkOnly = true;
-      Build(prefab->root, label, o, problems);
+      std::string name = rel.string();
+      name.resize(name.size() - it->path().extension().string().size());
+      for (const std::string& used : TemplatesUsed(prefab->root))
+        if (used != name) usedByOthers.insert(used);
+      templates.push_back({std::move(name), label, std::move(prefab)});
     }
   }
+  std::set<std::string> checked;
+  CheckedTemplates() = &checked;
+  auto check = [&](const Template& t) {
+    checked.insert(t.name);
+    Scene scene("check:" + t.label);
+    Options o;
+    o.scene = &scene;
+    o.checkOnly = true;
+    Build(t.prefab->root, t.label, o, problems);
+  };
+  try {
+    // First those no other template uses, then any left (in a cycle, or past the nesting limit).
+    for (const Template& t : templates)
+      if (!usedByOthers.count(t.name)) check(t);
+    for (const Template& t : templates)
+      if (!checked.count(t.name)) check(t);
+  } catch (...) {
+    CheckedTemplates() = nullptr;
+    throw;
+  }
+  CheckedTemplates() = nullptr;
   return problems;
 }
 

@@ -5,8 +5,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -76,6 +80,119 @@ void BleedEdges(SDL_Surface* s) {
     }
 }
 
+// Pictures are refused before they are decoded when their header claims more than the renderer can
+// take or more than the pixel budget (64 Mpx: 256 MiB of RGBA), so a damaged or hostile file cannot
+// take the machine's memory.
+constexpr std::uint64_t kPixelBudget = std::uint64_t{64} << 20;
+// The longest side read (the picture cache's reader takes no more either).
+constexpr std::uint32_t kMaxSide = 16384;
+
+struct PictureSize {
+  std::uint32_t width = 0, height = 0;
+};
+
+// The SVG length of a root size attribute in pixels (96 per inch, as the rasteriser counts); 0 when
+// there is none or it is relative to something unknown here.
+double SvgLength(const std::string& tag, const char* name) {
+  const std::string key = std::string(" ") + name + "=";
+  size_t at = 0;
+  for (;;) {
+    at = tag.find(key, at);
+    if (at == std::string::npos) return 0;
+    at += key.size();
+    if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) break;
+  }
+  const char quote = tag[at];
+  const size_t end = tag.find(quote, at + 1);
+  if (end == std::string::npos) return 0;
+  const std::string value = tag.substr(at + 1, end - at - 1);
+  char* rest = nullptr;
+  const double v = std::strtod(value.c_str(), &rest);
+  if (rest == value.c_str() || !std::isfinite(v) || v <= 0) return 0;
+  std::string unit(rest);
+  while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.pop_back();
+  if (unit.empty() || unit == "px") return v;
+  if (unit == "pt") return v * 96 / 72;
+  if (unit == "pc") return v * 16;
+  if (unit == "in") return v * 96;
+  if (unit == "cm") return v * 96 / 2.54;
+  if (unit == "mm") return v * 96 / 25.4;
+  if (unit == "em") return v * 16;
+  if (unit == "ex") return v * 8;
+  return 0;
+}
+
+// The size an SVG picture is drawn at, from its root element: width and height, else the viewBox's.
+std::optional<PictureSize> SvgSize(const std::string& source) {
+  size_t at = 0;
+  for (;;) {
+    at = source.find("<svg", at);
+    if (at == std::string::npos) return std::nullopt;
+    const char next = at + 4 < source.size() ? source[at + 4] : '\0';
+    if (std::isspace(static_cast<unsigned char>(next)) || next == '>') break;
+    at += 4;
+  }
+  const size_t close = source.find('>', at);
+  if (close == std::string::npos) return std::nullopt;
+  std::string tag = source.substr(at, close - at);
+  for (char& c : tag)
+    if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
+  double w = SvgLength(tag, "width"), h = SvgLength(tag, "height");
+  if (w <= 0 || h <= 0) {
+    const size_t vb = tag.find(" viewBox=");
+    if (vb != std::string::npos && vb + 10 < tag.size()) {
+      double box[4] = {0, 0, 0, 0};
+      const char* p = tag.c_str() + vb + 10;
+      for (double& b : box) {
+        while (*p == ' ' || *p == ',') ++p;
+        char* rest = nullptr;
+        b = std::strtod(p, &rest);
+        if (rest == p) break;
+        p = rest;
+      }
+      if (w <= 0) w = box[2];
+      if (h <= 0) h = box[3];
+    }
+  }
+  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
+  // Sizes past any limit stay past it without overflowing.
+  const double cap = 1e9;
+  return PictureSize{static_cast<std::uint32_t>(std::ceil(std::min(w, cap))),
+                     static_cast<std::uint32_t>(std::ceil(std::min(h, cap)))};
+}
+
+// The size in a PNG's header (the IHDR chunk that must come first).
+std::optional<PictureSize> PngSize(const std::string& head) {
+  static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (head.size() < 24 || std::memcmp(head.data(), kSig, 8) != 0 || head.compare(12, 4, "IHDR") != 0) return std::nullopt;
+  auto be32 = [&](size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(head[i + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(head[i + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(head[i + 3]));
+  };
+  return PictureSize{be32(16), be32(20)};
+}
+
+// Empty when a picture of this size may be decoded, else why not.
+std::string SizeProblem(PictureSize size) {
+  std::uint32_t maxW = kMaxSide, maxH = kMaxSide;
+  if (SDL_Renderer* r = render_device::Current()) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0) {
+      if (info.max_texture_width > 0) maxW = std::min(maxW, static_cast<std::uint32_t>(info.max_texture_width));
+      if (info.max_texture_height > 0) maxH = std::min(maxH, static_cast<std::uint32_t>(info.max_texture_height));
+    }
+  }
+  const std::string dims = std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+  if (size.width == 0 || size.height == 0) return "it claims " + dims;
+  if (size.width > maxW || size.height > maxH)
+    return "it is " + dims + ", more than the " + std::to_string(maxW) + " x " + std::to_string(maxH) + " a picture may have";
+  if (static_cast<std::uint64_t>(size.width) * size.height > kPixelBudget)
+    return "it is " + dims + ", more than the " + std::to_string(kPixelBudget >> 20) + " Mpx a picture may have";
+  return {};
+}
+
 // Pictures drawn from SVG are rasterised once and kept in the cache folder under the hash of their
 // source and the size they are drawn at; later loads read the pixels back instead of rasterising again.
 // A cache file: "RVPX", version, width, height (little-endian 32-bit), then the RGBA rows.
@@ -120,7 +237,7 @@ SDL_Surface* ReadPictureCache(const std::filesystem::path& file) {
   if (!in.read(magic, 4) || std::memcmp(magic, kPictureMagic, 4) != 0) return nullptr;
   if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[0] != kPictureVersion) return nullptr;
   const std::uint32_t w = head[1], h = head[2];
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   bool ok = true;
@@ -135,6 +252,9 @@ SDL_Surface* ReadPictureCache(const std::filesystem::path& file) {
 }
 
 void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
+  // What the reader would refuse is not written.
+  if (s->w <= 0 || s->h <= 0 || static_cast<std::uint32_t>(s->w) > kMaxSide || static_cast<std::uint32_t>(s->h) > kMaxSide)
+    return;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   // Written beside and renamed over, so a reader never sees half a file.
@@ -162,14 +282,52 @@ void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
 // The picture's pixels (RGBA32, edges bled); null with the reason logged when it cannot be read.
 SDL_Surface* ReadPicture(const std::string& key) {
   std::filesystem::path cacheFile;
+  SDL_Surface* raw = nullptr;
   if (IsSvg(key)) {
-    if (auto source = ReadAll(key)) {
-      cacheFile = PictureCacheFile(*source);
-      if (!cacheFile.empty())
-        if (SDL_Surface* cached = ReadPictureCache(cacheFile)) return cached;
+    const auto source = ReadAll(key);
+    if (!source) {
+      Log::Error("Cannot read the picture " + key + ": the file cannot be opened");
+      return nullptr;
     }
+    const std::optional<PictureSize> size = SvgSize(*source);
+    if (!size) {
+      Log::Error("Cannot read the picture " + key + ": its size cannot be read (no width and height or viewBox)");
+      return nullptr;
+    }
+    if (const std::string why = SizeProblem(*size); !why.empty()) {
+      Log::Error("Cannot read the picture " + key + ": " + why);
+      return nullptr;
+    }
+    cacheFile = PictureCacheFile(*source);
+    if (!cacheFile.empty())
+      if (SDL_Surface* cached = ReadPictureCache(cacheFile)) return cached;
+    // Drawn at the size checked above, whatever the rasteriser makes of the file.
+    if (SDL_RWops* rw = SDL_RWFromConstMem(source->data(), static_cast<int>(std::min<size_t>(source->size(), INT32_MAX)))) {
+      raw = IMG_LoadSizedSVG_RW(rw, static_cast<int>(size->width), static_cast<int>(size->height));
+      SDL_RWclose(rw);
+    }
+  } else {
+    std::string head(24, '\0');
+    {
+      std::ifstream in(key, std::ios::binary);
+      if (!in) {
+        Log::Error("Cannot read the picture " + key + ": the file cannot be opened");
+        return nullptr;
+      }
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      head.resize(static_cast<size_t>(in.gcount()));
+    }
+    const std::optional<PictureSize> size = PngSize(head);
+    if (!size) {
+      Log::Error("Cannot read the picture " + key + ": it is no PNG picture");
+      return nullptr;
+    }
+    if (const std::string why = SizeProblem(*size); !why.empty()) {
+      Log::Error("Cannot read the picture " + key + ": " + why);
+      return nullptr;
+    }
+    raw = IMG_Load(key.c_str());
   }
-  SDL_Surface* raw = IMG_Load(key.c_str());
   if (!raw) {
     Log::Error("Cannot read the picture " + key + ": " + IMG_GetError());
     return nullptr;

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 
+#include "engine/core/paths.h"
 #include "engine/core/prefab.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_loader.h"
@@ -228,6 +230,123 @@ TEST(SceneLoaderInvalidInput, BadSceneAndTemplateFilesAreRefusedAndTheCurrentSce
   ASSERT_TRUE(t);
   EXPECT_EQ(t->transform().rotation(), 0.0f);
   EXPECT_EQ(h.CountLogs("field \"rot\"", static_cast<int>(LogType::Error)), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// `levels` objects each holding the next, the innermost holding `inner`.
+std::string Nest(int levels, const std::string& inner) {
+  std::string s;
+  for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
+  s += inner;
+  for (int i = 0; i < levels; ++i) s += "]}";
+  return s;
+}
+
+// A PNG whose header claims the given size, followed by a little picture data that is no picture.
+std::string PngClaiming(std::uint32_t w, std::uint32_t h) {
+  auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+  };
+  auto be = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) { return be(static_cast<std::uint32_t>(data.size())) + type + data + be(crc(type + data)); };
+  std::string ihdr = be(w) + be(h) + std::string{8, 6, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", std::string(4096, '\0')) + chunk("IEND", "");
+}
+
+// Content made to exhaust a run or the check: objects nested through templates, documents nested
+// without end, pictures that claim to be huge. Each is cut or refused with a problem naming its file,
+// the same in a run and in the check, and neither comes down. A refused scene leaves the one before it.
+TEST(SceneLoaderInvalidInput, ContentBombsAndNestingsAreCutOrRefusedInARunAndInTheCheck) {
+  struct Case {
+    const char* what;
+    std::string scene;  // the scene file's text
+    bool loads;         // the scene is built (cut where it goes too far) rather than refused
+    const char* problem;
+  };
+  std::string deepList(1000000, '[');
+  deepList += std::string(1000000, ']');
+  auto sprite = [](const char* picture) {
+    return std::string(R"({"objects": [{"name": "P", "components": [{"type": "SpriteRenderer", "sprite": ")") + picture + R"("}]}]})";
+  };
+  const std::vector<Case> cases = {
+      {"200 templates each nesting 250 levels before using the next",
+       R"({"objects": [{"prefab": "Nest0"}]})", true, "objects nested deeper than 256 levels"},
+      {"300 templates each the root of the one before",
+       R"({"objects": [{"prefab": "Chain0"}]})", true, "templates nested deeper than 256 levels (at template"},
+      {"100,000 nested children", "{\"objects\": [" + Nest(100000, "") + "]}", false, "nested deeper than 4096 levels"},
+      {"a list nested 1,000,000 deep in a field",
+       R"({"objects": [{"name": "A", "components": [{"type": "Holder", "list": )" + deepList + "}]}]}", false,
+       "nested deeper than 4096 levels"},
+      {"a list nested 1,000,000 deep under an unknown key", R"({"objects": [{"name": "A", "junk": )" + deepList + "}]}",
+       false, "nested deeper than 4096 levels"},
+      {"an SVG claiming 20000 x 20000 pixels", sprite("Bomb/wide"), true, "20000 x 20000 pixels, more than the 16384 x 16384"},
+      {"a PNG claiming 65535 x 65535 pixels", sprite("Bomb/png"), true, "65535 x 65535 pixels, more than the 16384 x 16384"},
+      {"an SVG over the pixel budget", sprite("Bomb/budget"), true, "9000 x 9000 pixels, more than the 64 Mpx"},
+      {"an SVG without a size", sprite("Bomb/sizeless"), true, "its size cannot be read"},
+  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 200; ++i)
+    files.push_back({"prefabs/Nest" + std::to_string(i) + ".json",
+                     Nest(250, i + 1 < 200 ? R"({"prefab": "Nest)" + std::to_string(i + 1) + R"("})" : R"({"name": "Bottom"})")});
+  for (int i = 0; i < 300; ++i)
+    files.push_back({"prefabs/Chain" + std::to_string(i) + ".json",
+                     i + 1 < 300 ? R"({"prefab": "Chain)" + std::to_string(i + 1) + R"("})" : R"({"name": "End"})"});
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" )";
+  files.push_back({"resources/Bomb/wide.svg", svg + R"(width="20000" height="20000"><rect width="9" height="9"/></svg>)"});
+  files.push_back({"resources/Bomb/budget.svg", svg + R"(viewBox="0 0 9000 9000"><rect width="9" height="9"/></svg>)"});
+  files.push_back({"resources/Bomb/sizeless.svg", svg + R"(><rect width="90000" height="90000"/></svg>)"});
+  files.push_back({"resources/Bomb/png.png", PngClaiming(65535, 65535)});
+  for (size_t i = 0; i < cases.size(); ++i) files.push_back({"scenes/Bomb" + std::to_string(i) + ".json", cases[i].scene});
+  const auto dir = ContentWith("bombs", files);
+  Harness::Options o;
+  o.content = dir;
+  {
+    Harness h(o);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.what);
+      const std::string scene = "Bomb" + std::to_string(i);
+      h.LoadScene("Alpha");
+      h.ClearLogs();
+      auto op = SceneManager::LoadSceneAsync(scene);
+      h.Step(3);
+      EXPECT_TRUE(op->isDone());
+      EXPECT_EQ(SceneManager::activeSceneName(), c.loads ? scene : "Alpha");
+      EXPECT_GE(h.CountLogs(c.problem, static_cast<int>(LogType::Error)), 1);
+    }
+    // Nothing that cannot be read back went into the picture cache.
+    std::uintmax_t cached = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(Paths::temporaryCachePath(), ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file(ec)) cached += it->file_size(ec);
+    EXPECT_LT(cached, std::uintmax_t{64} << 20);
+
+    h.ClearLogs();
+    const auto problems = SceneLoader::CheckContent();
+    const std::string all = All(problems);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      SCOPED_TRACE(c.what);
+      const std::string file = "scenes/Bomb" + std::to_string(i) + ".json";
+      // A picture's problem is that its resource cannot be read; the reason is logged beside it.
+      const bool picture = std::string(c.scene).find("SpriteRenderer") != std::string::npos;
+      bool found = false;
+      for (const auto& p : problems)
+        found = found || (p.file == file && p.message.find(picture ? "cannot be read" : c.problem) != std::string::npos);
+      EXPECT_TRUE(found) << file << ":\n" << all.substr(0, 4000);
+      if (picture) {
+        EXPECT_GE(h.CountLogs(c.problem, static_cast<int>(LogType::Error)), 1);
+      }
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
