@@ -91,6 +91,7 @@ void NetDefaults::SetLimits(const NetLimits& limits) {
   if (l.lowSpeedBytesPerSecond < 1) l.lowSpeedBytesPerSecond = fallback.lowSpeedBytesPerSecond;
   if (l.lowSpeedSeconds < 1) l.lowSpeedSeconds = fallback.lowSpeedSeconds;
   if (l.maxBodyBytes < 1) l.maxBodyBytes = fallback.maxBodyBytes;
+  if (l.overallTimeoutSeconds < 1) l.overallTimeoutSeconds = fallback.overallTimeoutSeconds;
   std::lock_guard g(g_lock);
   g_limits = l;
 }
@@ -213,6 +214,8 @@ void ApplySecureDefaults(CURL* h, const std::string& url, bool allowFile, Certif
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectTimeoutSeconds));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
+  // The request's own time-out, when it has one, replaces this afterwards.
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limits.overallTimeoutSeconds));
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 16L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   {
@@ -299,7 +302,7 @@ std::string TransportErrorText(CURLcode code, const char* detail) {
       return "Invalid response from server";
     // libcurl refuses a header block larger than it keeps (100 KiB) as out of memory.
     case CURLE_OUT_OF_MEMORY:
-      return "Response header too large";
+      return kHeaderTooLarge;
     case CURLE_PARTIAL_FILE:
       return "Incomplete response";
     case CURLE_BAD_CONTENT_ENCODING:

@@ -4,6 +4,7 @@
 // Internal to engine/net.
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ void ApplySecureDefaults(CURL* h, const std::string& url, bool allowFile, Certif
 // The body limit for in-memory responses, and its failure text.
 std::int64_t MaxBodyBytes();
 inline constexpr const char* kBodyTooLarge = "Response body too large";
+inline constexpr const char* kHeaderTooLarge = "Response header too large";
+// A response head past either is refused (libcurl's own limit would end it as a failed connection).
+inline constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
+inline constexpr std::size_t kMaxHeaderLines = 1000;
 
 // The fixed English text of a transport failure of a finished handle (the engine's own texts only;
 // libcurl's sentence goes to the log).

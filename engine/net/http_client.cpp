@@ -13,6 +13,8 @@ struct Call {
   std::string statusLine;
   std::int64_t maxBody = 0;
   bool tooLarge = false;
+  std::size_t headerBytes = 0, headerLines = 0;
+  bool headerTooLarge = false;
 };
 
 size_t OnWrite(char* p, size_t size, size_t n, void* self) {
@@ -32,7 +34,15 @@ size_t OnHeader(char* p, size_t size, size_t n, void* self) {
   if (line.rfind("HTTP/", 0) == 0) {
     call->statusLine = line;
     call->response->headers.clear();
-  } else if (auto colon = line.find(':'); colon != std::string::npos) {
+    call->headerBytes = call->headerLines = 0;
+    return size * n;
+  }
+  call->headerBytes += size * n;
+  if (++call->headerLines > net::kMaxHeaderLines || call->headerBytes > net::kMaxHeaderBytes) {
+    call->headerTooLarge = true;
+    return 0;
+  }
+  if (auto colon = line.find(':'); colon != std::string::npos) {
     std::string name = line.substr(0, colon);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     std::string value = line.substr(colon + 1);
@@ -63,7 +73,8 @@ HttpResponse HttpClient::Send(const std::string& url, const HttpOptions& o) {
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &call);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(0L, o.timeoutMs));
+  // 0 keeps the engine's overall limit from ApplySecureDefaults: no request runs without one.
+  if (o.timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, o.timeoutMs);
   // A connect time-out always applies: 0 keeps the engine's default from ApplySecureDefaults.
   if (o.connectTimeoutMs > 0) curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
   curl_easy_setopt(h, CURLOPT_FAILONERROR, o.failOnError ? 1L : 0L);
@@ -98,6 +109,8 @@ HttpResponse HttpClient::Send(const std::string& url, const HttpOptions& o) {
     r.error = net::HttpErrorText(r.status, call.statusLine);
   } else if (call.tooLarge) {
     r.error = net::kBodyTooLarge;
+  } else if (call.headerTooLarge) {
+    r.error = net::kHeaderTooLarge;
   } else if (rc != CURLE_OK) {
     r.error = net::FailureText(h, rc, errorBuffer, check);
   } else {

@@ -16,8 +16,8 @@ struct HttpOptions {
   std::string body;
   std::string contentType;
   std::vector<std::pair<std::string, std::string>> headers;
-  // Whole transfer, in milliseconds (0: no overall limit; the low-speed limit of NetDefaults still ends
-  // a stalled transfer). The connection phase, in milliseconds (0: NetDefaults' connect time-out).
+  // Whole transfer, in milliseconds (0: NetDefaults' overall time-out; shorter or longer ones may be
+  // chosen, none is never). The connection phase, in milliseconds (0: NetDefaults' connect time-out).
   long timeoutMs = 10000;
   long connectTimeoutMs = 10000;
   bool followRedirects = true;

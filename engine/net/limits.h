@@ -1,17 +1,21 @@
 #pragma once
 // The limits every web request of the engine runs under, kept in one place. A request never hangs:
-// it always has a connect time-out and is aborted when it moves fewer than lowSpeedBytesPerSecond
-// for lowSpeedSeconds in a row ("Request timeout"), even when its overall time-out is 0 (no limit).
-// A body held in memory is capped; a download to a file is bounded by the free-space check instead.
+// it always has a connect time-out and an overall time-out (overallTimeoutSeconds unless the request
+// sets its own, shorter or longer, never none), and it is aborted when it moves fewer than
+// lowSpeedBytesPerSecond for lowSpeedSeconds in a row ("Request timeout"): a server that drips a byte
+// at a time ends like a silent one. A body held in memory is capped; a download to a file is bounded by
+// the free-space check instead.
 #include <cstdint>
 
 namespace engine {
 
 struct NetLimits {
   int connectTimeoutSeconds = 15;
-  int lowSpeedBytesPerSecond = 1;
-  int lowSpeedSeconds = 30;
+  // A real transfer, even on a poor mobile link, stays above this floor.
+  int lowSpeedBytesPerSecond = 1024;
+  int lowSpeedSeconds = 20;
   std::int64_t maxBodyBytes = std::int64_t{32} * 1024 * 1024;
+  int overallTimeoutSeconds = 120;
 };
 
 class NetDefaults {

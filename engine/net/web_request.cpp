@@ -35,6 +35,8 @@ struct WebRequest::Impl {
   std::filesystem::path downloadFile, partFile;
   std::ofstream out;
   std::string writeFailure;
+  std::size_t headerBytes = 0, headerLines = 0;
+  bool headerTooLarge = false;
   std::int64_t maxBody = 0;
   net::CertificateCheck certs;
 
@@ -78,7 +80,13 @@ struct WebRequest::Impl {
       // A new response (after a redirect or a 100 Continue): its headers replace the earlier ones.
       m->statusLine = line;
       m->responseHeaders.clear();
+      m->headerBytes = m->headerLines = 0;
       return size * n;
+    }
+    m->headerBytes += size * n;
+    if (++m->headerLines > net::kMaxHeaderLines || m->headerBytes > net::kMaxHeaderBytes) {
+      m->headerTooLarge = true;
+      return 0;
     }
     const auto colon = line.find(':');
     if (colon != std::string::npos) {
@@ -140,7 +148,7 @@ struct WebRequest::Impl {
         if (writeFailure == net::kBodyTooLarge) Bytes().swap(data);
       } else {
         result = WebResult::ConnectionError;
-        error = net::FailureText(easy, rc, errorBuffer, certs);
+        error = headerTooLarge ? net::kHeaderTooLarge : net::FailureText(easy, rc, errorBuffer, certs);
       }
     } else if (!isFile && code >= 400) {
       result = WebResult::ProtocolError;

@@ -41,7 +41,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
 
   // ---- before Send ----
   void SetRequestHeader(const std::string& name, const std::string& value);
-  // Whole seconds for the whole transfer; 0 means no overall limit. Either way the connect time-out and
+  // Whole seconds for the whole transfer, shorter or longer than NetDefaults' overall time-out; 0 keeps
+  // that one (there is no request without a limit). Either way the connect time-out and
   // low-speed limit of NetDefaults (engine/net/limits.h) apply, so a stalled request ends as
   // "Request timeout"; a body kept in memory past NetDefaults' limit ends as "Response body too large".
   void SetTimeout(int seconds);

@@ -123,7 +123,10 @@ engine::Routine APIClient::SendGetRequestRoutine(std::string method, std::functi
   auto request = StartRequest(BASE_URL + method, timeout);
   co_yield request->Send();
   const double t0 = engine::Time::unscaledTimeAsDouble();
-  while (!request->isDone() && engine::Time::unscaledTimeAsDouble() - t0 < timeout) co_yield engine::wait::NextFrame{};
+  // A time-out of 0 (or less) is no limit of the client's own; the engine's limits still end the request.
+  const bool ownLimit = timeout > 0;
+  while (!request->isDone() && (!ownLimit || engine::Time::unscaledTimeAsDouble() - t0 < timeout))
+    co_yield engine::wait::NextFrame{};
   FinishRequest(*request, &ok, &body, &error);
   APIResponse<T> response;
   if (ok) {

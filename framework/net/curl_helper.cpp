@@ -1,5 +1,6 @@
 #include "framework/net/curl_helper.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/io/process.h"
+#include "engine/net/limits.h"
 #include "framework/common/detached_routine_runner.h"
 
 namespace KivUtils::Data::Curl {
@@ -35,6 +37,9 @@ struct CurlHelper::Shared {
 };
 
 namespace {
+// The longest a whole download may take.
+constexpr int kDownloadSeconds = 3600;
+
 // "H:MM:SS" or "HH:MM:SS", the time left as curl's progress meter writes it (checked by hand: the
 // standard regular expressions draw a false uninitialised-use warning from the compiler here).
 bool IsEta(const std::string& s) {
@@ -127,7 +132,17 @@ bool CurlHelper::IsAcceptableUrl(const std::string& url) {
 }
 
 std::vector<std::string> CurlHelper::Arguments(const std::string& url, const fs::path& target) {
-  return {"-C", "-", "-L", "--retry", "3", "--retry-delay", "0", "--fail", url, "-o", target.string()};
+  // The limits of the engine's own requests: a connect time-out, the low-speed floor, an overall limit
+  // (longer, for a whole update), and no redirect from https down to plain http or to another protocol.
+  const engine::NetLimits l = engine::NetDefaults::limits();
+  const bool https = url.rfind("https://", 0) == 0;
+  return {"-C", "-", "-L", "--retry", "3", "--retry-delay", "0", "--fail",
+          "--connect-timeout", std::to_string(l.connectTimeoutSeconds),
+          "--speed-limit", std::to_string(l.lowSpeedBytesPerSecond),
+          "--speed-time", std::to_string(l.lowSpeedSeconds),
+          "--max-time", std::to_string(std::max(l.overallTimeoutSeconds, kDownloadSeconds)),
+          "--max-redirs", "16", "--proto", "=http,https", "--proto-redir", https ? "=https" : "=http,https",
+          url, "-o", target.string()};
 }
 
 void CurlHelper::Download(bool debug) {

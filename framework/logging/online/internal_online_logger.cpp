@@ -73,13 +73,33 @@ void InternalOnlineLogger::WriteLog(const std::string& message, const std::vecto
   r.PID = static_cast<std::int32_t>(::getpid());
   r.timestamp = LogData::TimestampNow();
   r.NOnce = std::to_string(engine::Random::Range(0, 2147483647));
-  std::lock_guard g(unsentLock_);
-  Unsent.push_back(std::move(r));
+  bool first = false;
+  std::size_t drop = 0;
+  {
+    std::lock_guard g(unsentLock_);
+    if (Unsent.size() >= MAX_UNSENT) {
+      // The oldest quarter goes at once, so a full queue costs no more per record than a short one.
+      drop = Unsent.size() - MAX_UNSENT + MAX_UNSENT / 4;
+      Unsent.erase(Unsent.begin(), Unsent.begin() + static_cast<std::ptrdiff_t>(drop));
+      first = dropped_ == 0;
+      dropped_ += drop;
+    }
+    Unsent.push_back(std::move(r));
+  }
+  // Said outside the lock: the platform log may come back here.
+  if (first)
+    engine::Log::Warning("Online log: more than " + std::to_string(MAX_UNSENT) +
+                         " records are waiting to be sent; the oldest are dropped from now on");
 }
 
 std::size_t InternalOnlineLogger::UnsentCount() const {
   std::lock_guard g(unsentLock_);
   return Unsent.size();
+}
+
+std::uint64_t InternalOnlineLogger::DroppedCount() const {
+  std::lock_guard g(unsentLock_);
+  return dropped_;
 }
 
 std::string InternalOnlineLogger::FilterStackTrace(const std::string& trace, int linesToIgnore) {
@@ -160,6 +180,7 @@ engine::Routine InternalOnlineLogger::SendingLoop() {
     if (!batch.logs.empty() && Crypto) {
       const std::string url = Data::NetworkConfig::Origin(Data::NetworkConfig::Current().apiBaseUrl) + "/Logging/WriteLog";
       auto request = engine::WebRequest::Post(url, Crypto->Body(batch.ToJson()), "text/plain");
+      request->SetTimeout(POST_TIMEOUT_SECONDS);
       Data::CertHandler::CertHandlerManager::ApplyCertHandler(*request);
       co_yield request->Send();
       // The answer is not examined; the records sent are not queued again.

@@ -2,6 +2,7 @@
 // The hidden owner of the online log queue: asks the product's web server once per run whether online
 // logging is on and, when it is, sends the queue every second as one encrypted, signed batch. This
 // product's record entry point discards records, so the queue stays empty.
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,12 @@ class InternalOnlineLogger : public engine::Component {
   // blank, else a new GUID for this run.
   static std::string InstallationId();
   std::size_t UnsentCount() const;
+  // The most records kept while they cannot be sent; past it the oldest go (counted, said once).
+  static constexpr std::size_t MAX_UNSENT = 10000;
+  // The records dropped so, this run.
+  std::uint64_t DroppedCount() const;
+  // The limit of one batch's sending.
+  static constexpr int POST_TIMEOUT_SECONDS = 30;
 
   void Awake() override;
   void OnDestroy() override;
@@ -61,6 +68,7 @@ class InternalOnlineLogger : public engine::Component {
   void OnQuit();
   std::vector<LogData> Unsent;
   mutable std::mutex unsentLock_;
+  std::uint64_t dropped_ = 0;
   std::uint64_t quitToken_ = 0;
   bool subscribedQuit_ = false;
 };

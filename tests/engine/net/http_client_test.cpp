@@ -118,6 +118,9 @@ TEST_F(HttpClientTest, LimitsAndBrokenAnswers) {
   noLimit.connectTimeoutMs = 0;
   testing::RawReplyServer shortBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort");
   testing::RawReplyServer garbage("not http at all\r\n\r\n");
+  std::string many = "HTTP/1.1 200 OK\r\n";
+  for (int i = 0; i < 100000; ++i) many += "X-Line: " + std::to_string(i) + "\r\n";
+  testing::RawReplyServer manyHeaders(many + "Content-Length: 2\r\n\r\nok");
   struct Case {
     std::string url;
     std::string error;
@@ -126,6 +129,7 @@ TEST_F(HttpClientTest, LimitsAndBrokenAnswers) {
       {server_.Url("/probe/1"), "Response body too large"},
       {shortBody.Url("/"), "Incomplete response"},
       {garbage.Url("/"), "Invalid response from server"},
+      {manyHeaders.Url("/"), "Response header too large"},
   };
   for (const auto& c : cases) {
     const HttpResponse r = HttpClient::Send(c.url, noLimit);

@@ -6,8 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
@@ -125,6 +126,72 @@ class RawReplyServer {
   std::string reply_;
   int fd_ = -1, port_ = 0;
   std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A bare TCP server on 127.0.0.1 that answers every connection with a response head announcing a large
+// body, then sends the body a byte at a time, `bytesPerSecond` of them a second, until the client goes
+// or the server stops: a transfer that never stalls outright and never ends.
+class DripServer {
+ public:
+  explicit DripServer(int bytesPerSecond) : gapMs_(1000 / std::max(1, bytesPerSecond)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 16);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~DripServer() {
+    {
+      std::lock_guard g(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string head;
+      char buf[4096];
+      while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+        const ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        head.append(buf, static_cast<size_t>(n));
+      }
+      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+      bool open = send(c, reply.data(), reply.size(), MSG_NOSIGNAL) > 0;
+      std::unique_lock lock(m_);
+      // The server's pace: a byte, then a gap (cut short when the server stops).
+      while (open && !stop_) {
+        open = send(c, "x", 1, MSG_NOSIGNAL) == 1;
+        cv_.wait_for(lock, std::chrono::milliseconds(gapMs_), [this] { return stop_; });
+      }
+      lock.unlock();
+      close(c);
+      std::lock_guard g(m_);
+      if (stop_) return;
+    }
+  }
+
+  int gapMs_;
+  int fd_ = -1, port_ = 0;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool stop_ = false;
   std::thread thread_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/net/host_rules.h"
 #include "engine/net/limits.h"
+#include "engine/net/http_client.h"
 #include "engine/net/web_request.h"
 #include "engine/testing/harness.h"
 #include "loopback_server.h"
@@ -185,14 +186,51 @@ TEST_F(WebRequestTest, StalledServerEndsAsTimeOutEvenWithoutAnOverallLimit) {
 TEST_F(WebRequestTest, LimitsHaveDefaultsInOnePlace) {
   const NetLimits d = NetDefaults::limits();
   EXPECT_EQ(d.connectTimeoutSeconds, 15);
-  EXPECT_EQ(d.lowSpeedBytesPerSecond, 1);
-  EXPECT_EQ(d.lowSpeedSeconds, 30);
+  // A floor a real transfer stays above, so that a drip of bytes is no way to keep a request alive.
+  EXPECT_EQ(d.lowSpeedBytesPerSecond, 1024);
+  EXPECT_EQ(d.lowSpeedSeconds, 20);
   EXPECT_EQ(d.maxBodyBytes, 32 * 1024 * 1024);
-  NetLimits none{0, 0, 0, 0};
+  EXPECT_EQ(d.overallTimeoutSeconds, 120);
+  NetLimits none{0, 0, 0, 0, 0};
   NetDefaults::SetLimits(none);  // nonsense falls back to the defaults, never to "no limit"
   EXPECT_EQ(NetDefaults::limits().connectTimeoutSeconds, 15);
-  EXPECT_EQ(NetDefaults::limits().lowSpeedSeconds, 30);
+  EXPECT_EQ(NetDefaults::limits().lowSpeedSeconds, 20);
   EXPECT_EQ(NetDefaults::limits().maxBodyBytes, 32 * 1024 * 1024);
+  EXPECT_EQ(NetDefaults::limits().overallTimeoutSeconds, 120);
+}
+
+// A server that sends a byte now and then never stalls outright: the low-speed floor ends it when it
+// is slower than the floor, the overall limit when it is faster, with no time-out of the request's own
+// (the windows are shortened to keep the test short). The same for the blocking client.
+TEST_F(WebRequestTest, DrippingServerEndsAsTimeOut) {
+  struct Case {
+    const char* what;
+    int bytesPerSecond;
+    NetLimits limits;
+  };
+  NetLimits floor;  // the default floor, over one second
+  floor.lowSpeedSeconds = 1;
+  NetLimits overall;  // a drip above the floor, under an overall limit of two seconds
+  overall.lowSpeedBytesPerSecond = 1;
+  overall.overallTimeoutSeconds = 2;
+  const Case cases[] = {{"under the low-speed floor", 10, floor}, {"above the floor, past the overall limit", 20, overall}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetDefaults::SetLimits(c.limits);
+    testing::DripServer drip(c.bytesPerSecond);
+    auto r = WebRequest::Get(drip.Url("/"));
+    EXPECT_EQ(r->timeout(), 0);
+    r->Send();
+    ASSERT_TRUE(StepUntilDone(h_, *r, std::chrono::seconds(15)));
+    EXPECT_EQ(r->result(), WebResult::ConnectionError);
+    EXPECT_EQ(r->error(), "Request timeout");
+    HttpOptions noLimit;
+    noLimit.timeoutMs = 0;
+    const HttpResponse blocking = HttpClient::Send(drip.Url("/"), noLimit);
+    EXPECT_FALSE(blocking.ok);
+    EXPECT_EQ(blocking.error, "Request timeout");
+  }
+  NetDefaults::SetLimits(NetLimits{});
 }
 
 TEST_F(WebRequestTest, BodyInMemoryIsCappedButAFileDownloadIsNot) {
@@ -227,6 +265,12 @@ TEST_F(WebRequestTest, BrokenResponsesGetFixedTexts) {
       {"garbage that is no status line\r\n\r\n", "Invalid response from server"},
       {"HTTP/1.1 200 OK\r\nX-Big: " + std::string(200 * 1024, 'a') + "\r\nContent-Length: 2\r\n\r\nok", "Response header too large"},
       {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", "Incomplete response"},
+      {[] {
+         std::string many = "HTTP/1.1 200 OK\r\n";
+         for (int i = 0; i < 100000; ++i) many += "X-Line: " + std::to_string(i) + "\r\n";
+         return many + "Content-Length: 2\r\n\r\nok";
+       }(),
+       "Response header too large"},
   };
   for (const auto& c : cases) {
     RawReplyServer raw(c.reply);

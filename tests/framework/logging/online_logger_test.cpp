@@ -259,6 +259,44 @@ TEST(OnlineLogging, RecordsFromSeveralThreadsLeaveAsOneSignedBatch) {
     EXPECT_EQ(h.CountLogs(secret), 0);
 }
 
+// While nothing can be sent (the switch has not answered), the queue keeps at most MAX_UNSENT records:
+// the oldest go, they are counted, and that is said once.
+TEST(OnlineLogging, TheQueueOfUnsentRecordsIsCappedOldestFirst) {
+  Harness h;
+  WebServer server(h, [](httplib::Response& res) { res.set_content("1", "text/plain"); });
+  server.stallSwitch = true;
+  WriteKeys(kKey, kIv, kSecret);
+  OnlineLogger::InitializeInternalLogger();
+  auto* logger = InternalOnlineLogger::Instance();
+  const std::size_t total = InternalOnlineLogger::MAX_UNSENT * 3 + 7;
+  for (std::size_t i = 0; i < total; ++i) logger->WriteLog("record " + std::to_string(i), {"SAVE_FILE"}, LogLevel::INFO, "");
+  EXPECT_LE(logger->UnsentCount(), InternalOnlineLogger::MAX_UNSENT);
+  EXPECT_GE(logger->UnsentCount(), InternalOnlineLogger::MAX_UNSENT / 2);
+  EXPECT_EQ(logger->UnsentCount() + logger->DroppedCount(), total);
+  EXPECT_EQ(h.CountLogs("records are waiting to be sent; the oldest are dropped", static_cast<int>(engine::LogType::Warning)), 1);
+  server.Release();
+  // What is kept is the newest, and it leaves in one batch.
+  ASSERT_TRUE(StepUntilReal(h, [&] {
+    std::lock_guard g(server.lock);
+    return !server.bodies.empty();
+  }));
+  std::lock_guard g(server.lock);
+  const std::string body = server.bodies.front();
+  const auto e = engine::Uri::UnescapeDataString(body.substr(0, body.find(';')));
+  ASSERT_TRUE(e);
+  const auto plain =
+      engine::Crypto::AesCbcDecrypt(engine::AsBytes(kKey), engine::AsBytes(kIv), engine::Base64::DecodeOrThrow(*e));
+  ASSERT_TRUE(plain);
+  const auto doc = nlohmann::json::parse(engine::ToString(*plain));
+  bool newest = false, oldest = false;
+  for (const auto& r : doc["logs"]) {
+    newest = newest || r["message"] == "record " + std::to_string(total - 1);
+    oldest = oldest || r["message"] == "record 0";
+  }
+  EXPECT_TRUE(newest);
+  EXPECT_FALSE(oldest);
+}
+
 TEST(OnlineLogging, FilteredStackTrace) {
   struct {
     const char* trace;

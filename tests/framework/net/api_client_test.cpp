@@ -117,6 +117,18 @@ TEST(APIClient, FailuresAndUnreadableBodiesGiveOneErrorEnvelopeAndNeverThrow) {
   }
 }
 
+// A time-out of 0 is no limit of the client's own: a server that answers at once is heard every time.
+TEST(APIClient, ZeroTimeOutMeansNoLimitOfTheClientsOwn) {
+  Harness h;
+  ApiServer server(h, 200, R"({"Status":"OK","Data":{"Version":"1.0.0","URL":"https://x.test/a","Size":1}})");
+  for (int i = 0; i < 3; ++i) {
+    const auto got = AskVersion(h, 0);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Status, APIStatus::OK) << got[0].Message;
+  }
+  EXPECT_EQ(h.CountLogs("Request timeout"), 0);
+}
+
 TEST(APIClient, NoServerGivesTheRequestsErrorText) {
   Harness h;
   NetworkConfig::Set(Config());  // nothing pinned: refused before any lookup

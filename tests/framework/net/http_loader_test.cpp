@@ -9,6 +9,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/scene_object.h"
+#include "engine/net/limits.h"
 #include "framework/net/curl_helper.h"
 #include "net_fixture.h"
 
@@ -226,6 +227,38 @@ TEST_F(CurlTest, AddressesAndTargetsThatCouldBecomeOptionsAreRefusedUnspawned) {
     EXPECT_EQ(helper.State(), CurlState::LOCAL_ERROR) << c.url;
     EXPECT_EQ(h_.CountLogs("[UPDATE]Curl process failed to start"), 1) << c.url;
   }
+}
+
+// curl runs under the engine's limits: a server that stops answering or drips ends the download
+// (the windows shortened), and a download that starts on https may not be sent on to plain http.
+TEST_F(CurlTest, ASilentOrDrippingServerEndsTheDownloadAndHttpsStaysHttps) {
+  UseSystemCurl();
+  engine::NetLimits limits;
+  limits.lowSpeedSeconds = 1;
+  engine::NetDefaults::SetLimits(limits);
+  engine::testing::LoopbackServer silent;
+  silent.server().Get("/file.bin", [&](const httplib::Request&, httplib::Response& res) {
+    silent.StallUntilReleased();
+    res.set_content("late", "application/octet-stream");
+  });
+  silent.Start();
+  engine::testing::DripServer drip(10);
+  for (const std::string& url : {silent.Url("/file.bin", "files.localhost"), drip.Url("/file.bin")}) {
+    SCOPED_TRACE(url);
+    CurlHelper c;
+    EXPECT_EQ(Run(c, url, h_.userRoot() / "downloads" / "slow.bin"), CurlState::CURL_ERROR);
+  }
+  silent.Release();
+  engine::NetDefaults::SetLimits(engine::NetLimits{});
+  auto has = [](const std::vector<std::string>& args, const std::string& option, const std::string& value) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+      if (args[i] == option) return args[i + 1] == value;
+    return false;
+  };
+  const auto https = CurlHelper::Arguments("https://downloads.revista.test/a.zip", "/tmp/a.zip");
+  EXPECT_TRUE(has(https, "--proto-redir", "=https"));
+  EXPECT_TRUE(has(https, "--max-time", "3600"));
+  EXPECT_TRUE(has(CurlHelper::Arguments("http://downloads.revista.test/a.zip", "/tmp/a.zip"), "--proto-redir", "=http,https"));
 }
 
 TEST_F(CurlTest, CancelKillsCurlAndDeletesThePartFile) {
