@@ -85,6 +85,10 @@ std::optional<fs::path> Paths::SafeJoin(const fs::path& root, std::string_view r
 void Paths::Configure(fs::path contentRoot, std::vector<fs::path> overlays, fs::path dataDir, fs::path userRoot,
                       const std::string& productName) {
   State& s = S();
+  // Relative folders are taken from the folder the run started in: code that changes the working
+  // folder or hands a path to another library still finds them.
+  std::error_code ec;
+  if (!dataDir.empty() && dataDir.is_relative()) dataDir = fs::absolute(dataDir, ec).lexically_normal();
   s.content = std::move(contentRoot);
   s.roots = {s.content};
   for (auto& o : overlays)

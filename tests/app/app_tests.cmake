@@ -51,6 +51,13 @@ set_tests_properties(app.cli.unknown_option app.cli.help_on_stdout app.cli.help_
   app.cli.broken_project_file app.cli.unwritable_screenshot app.cli.no_sound_card_is_quiet
   PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
 
+# A data folder given relative to where the run starts works as an absolute one: the logo film, which is
+# copied into it and opened from there, plays.
+add_test(NAME app.cli.relative_data_folder
+  COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && cd \"$1\" && out=$(\"$0\" --headless --frames 240 --data-dir rel 2>&1); rc=$?; printf '%s\\n' \"$out\"; [ $rc -eq 0 ] && [ -d rel ] && ! printf '%s\\n' \"$out\" | grep -q 'Cannot open the film'"
+          ${REVISTA} ${DATA}/cli.relative_data_folder)
+set_tests_properties(app.cli.relative_data_folder PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
+
 # A second run on a data folder in use (held here by flock for the run) says so and exits non-zero; once
 # the holder is gone, the next run starts.
 add_test(NAME app.cli.data_folder_in_use
