@@ -510,6 +510,17 @@ Json SceneLoader::ReadSceneFile(const std::string& sceneName, std::vector<Conten
   return nullptr;
 }
 
+namespace {
+std::vector<std::function<void(std::vector<ContentProblem>&)>>& ExtraChecks() {
+  static std::vector<std::function<void(std::vector<ContentProblem>&)>> checks;
+  return checks;
+}
+}  // namespace
+
+void SceneLoader::AddContentCheck(std::function<void(std::vector<ContentProblem>&)> check) {
+  ExtraChecks().push_back(std::move(check));
+}
+
 std::vector<ContentProblem> SceneLoader::CheckContent() {
   std::vector<ContentProblem> problems;
   // The program's own component types first: a broken chain loses fields that content sets.
@@ -579,6 +590,7 @@ std::vector<ContentProblem> SceneLoader::CheckContent() {
     throw;
   }
   CheckedTemplates() = nullptr;
+  for (const auto& check : ExtraChecks()) Guarded([&] { check(problems); });
   return problems;
 }
 

@@ -65,6 +65,9 @@ class SceneLoader {
   static Json ReadSceneFile(const std::string& sceneName, std::vector<ContentProblem>& problems);
   // Checks every scene and template of the content; returns the problems found.
   static std::vector<ContentProblem> CheckContent();
+  // A check CheckContent also runs, for what code names rather than content (a film or a font the
+  // code opens by name); added once, when the layer that names them loads.
+  static void AddContentCheck(std::function<void(std::vector<ContentProblem>&)> check);
 };
 
 }  // namespace engine

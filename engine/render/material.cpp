@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
 
+#include "engine/core/asset_fields.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/serialization.h"
@@ -54,21 +56,26 @@ const Shader* Shader::Find(const std::string& name) {
   if (auto it = m.find(name); it != m.end()) return it->second.get();
   auto file = Resources::Find("resources", "Shaders/" + name, {".shader"});
   if (!file) return nullptr;
-  std::ifstream in(*file);
-  Json j = Json::parse(in, nullptr, false);
-  if (!j.is_object()) {
-    Log::Error("The shader file " + file->string() + " is not a JSON object");
-    return nullptr;
-  }
+  AssetFieldReader reader("shader", *file);
+  const std::optional<Json> j = reader.ReadObject(*file);
+  if (!j) return nullptr;
   auto s = std::make_unique<Shader>();
   s->name = name;
-  const std::string effect = j.value("effect", std::string("none"));
+  std::string effect = "none";
+  reader.Read(*j, "effect", effect);
   if (effect == "grayscale") s->effect = Effect::Grayscale;
   else if (effect != "none") Log::Warning("Unknown shader effect \"" + effect + "\" in " + file->string());
-  s->amountProperty = j.value("amountProperty", std::string("amount"));
-  if (j.contains("defaults") && j["defaults"].is_object())
-    for (const auto& [k, v] : j["defaults"].items())
-      if (v.is_number()) s->defaults[k] = v.get<float>();
+  reader.Read(*j, "amountProperty", s->amountProperty);
+  if (auto d = j->find("defaults"); d != j->end()) {
+    if (!d->is_object()) {
+      reader.ProblemAt("defaults", "expected an object of numbers");
+    } else {
+      for (const auto& [k, v] : d->items()) {
+        float f = 0;
+        if (reader.ReadValue(v, "defaults." + k, f)) s->defaults[k] = f;
+      }
+    }
+  }
   const Shader* raw = s.get();
   m[name] = std::move(s);
   return raw;
@@ -111,23 +118,25 @@ float Material::effectAmount() const {
 }
 
 std::shared_ptr<Material> AssetTraits<Material>::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  Json j = Json::parse(in, nullptr, false);
-  if (!j.is_object()) {
-    Log::Error("The material file " + file.string() + " is not a JSON object");
-    return nullptr;
-  }
-  const std::string shaderName = j.value("shader", std::string("Sprites/Default"));
+  AssetFieldReader reader("material", file);
+  const std::optional<Json> j = reader.ReadObject(file);
+  if (!j) return nullptr;
+  std::string shaderName = "Sprites/Default";
+  reader.Read(*j, "shader", shaderName);
   const Shader* shader = Shader::Find(shaderName);
   if (!shader) Log::Warning("Material " + file.string() + ": no shader \"" + shaderName + "\"");
   auto m = std::make_shared<Material>(shader);
-  if (j.contains("floats") && j["floats"].is_object())
-    for (const auto& [k, v] : j["floats"].items())
-      if (v.is_number()) m->SetFloat(k, v.get<float>());
-  if (j.contains("color") && j["color"].is_array() && j["color"].size() >= 3) {
-    const auto& c = j["color"];
-    m->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.f};
+  if (auto fl = j->find("floats"); fl != j->end()) {
+    if (!fl->is_object()) {
+      reader.ProblemAt("floats", "expected an object of numbers");
+    } else {
+      for (const auto& [k, v] : fl->items()) {
+        float f = 0;
+        if (reader.ReadValue(v, "floats." + k, f)) m->SetFloat(k, f);
+      }
+    }
   }
+  reader.Read(*j, "color", m->color);
   return m;
 }
 

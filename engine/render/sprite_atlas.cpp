@@ -1,7 +1,9 @@
 #include "engine/render/sprite_atlas.h"
 
 #include <fstream>
+#include <optional>
 
+#include "engine/core/asset_fields.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/serialization.h"
@@ -23,36 +25,42 @@ std::vector<std::string> SpriteAtlas::names() const {
 }
 
 std::shared_ptr<SpriteAtlas> AssetTraits<SpriteAtlas>::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  Json j = Json::parse(in, nullptr, false);
-  if (!j.is_object() || !j.contains("sprites") || !j["sprites"].is_object()) {
+  AssetFieldReader reader("atlas", file);
+  const std::optional<Json> j = reader.ReadObject(file);
+  if (!j) return nullptr;
+  if (!j->contains("sprites") || !(*j)["sprites"].is_object()) {
     Log::Error("The atlas " + file.string() + " needs a \"sprites\" object");
     return nullptr;
   }
   auto atlas = std::make_shared<SpriteAtlas>();
   std::shared_ptr<Texture> sheet;
-  if (j.contains("texture") && j["texture"].is_string()) {
-    sheet = Resources::Load<Texture>(j["texture"].get<std::string>());
+  std::string texture;
+  if (reader.Read(*j, "texture", texture) && !texture.empty()) {
+    sheet = Resources::Load<Texture>(texture);
     if (!sheet) return nullptr;
   }
-  const float ppu = j.value("pixelsPerUnit", 100.0f);
-  for (const auto& [name, v] : j["sprites"].items()) {
+  float ppu = 100;
+  reader.Read(*j, "pixelsPerUnit", ppu);
+  for (const auto& [name, v] : (*j)["sprites"].items()) {
+    const std::string field = "sprites." + name;
+    if (v.is_string()) {
+      if (auto s = Resources::Load<Sprite>(v.get<std::string>())) atlas->Add(name, s);
+      continue;
+    }
+    if (!sheet || !v.is_object() || !v.contains("rect")) {
+      Log::Warning("The atlas " + file.string() + ": sprite \"" + name + "\" needs a rect on the atlas texture");
+      continue;
+    }
+    Rect rect;
+    Vec2 pivot{0.5f, 0.5f};
+    float spritePpu = ppu;
+    if (!reader.ReadValue(v["rect"], field + ".rect", rect)) continue;
+    reader.Read(v, "pivot", pivot);
+    reader.Read(v, "pixelsPerUnit", spritePpu);
     try {
-      if (v.is_string()) {
-        if (auto s = Resources::Load<Sprite>(v.get<std::string>())) atlas->Add(name, s);
-        continue;
-      }
-      if (!sheet || !v.is_object() || !v.contains("rect") || !v["rect"].is_array() || v["rect"].size() != 4) {
-        Log::Warning("The atlas " + file.string() + ": sprite \"" + name + "\" needs a rect on the atlas texture");
-        continue;
-      }
-      const auto& r = v["rect"];
-      Vec2 pivot{0.5f, 0.5f};
-      if (v.contains("pivot") && v["pivot"].is_array() && v["pivot"].size() == 2)
-        pivot = {v["pivot"][0].get<float>(), v["pivot"][1].get<float>()};
-      atlas->Add(name, Sprite::Create(sheet, {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()},
-                                      pivot, v.value("pixelsPerUnit", ppu)));
+      atlas->Add(name, Sprite::Create(sheet, rect, pivot, spritePpu));
     } catch (const std::exception& e) {
+      // A rectangle outside the sheet, a pixel size of 0: the sprite's own problem.
       Log::Warning("The atlas " + file.string() + ": sprite \"" + name + "\": " + e.what());
     }
   }

@@ -31,6 +31,8 @@ namespace {
 SDL_Renderer* g_renderer = nullptr;
 std::uint64_t g_generation = 1;
 std::uint64_t g_content = 1;
+// The largest texture the renderer takes (0: no limit it states); read by picture loads on any thread.
+std::atomic<int> g_maxTextureWidth{0}, g_maxTextureHeight{0};
 }  // namespace
 std::uint64_t ContentStamp() { return g_content; }
 void TouchContent() { ++g_content; }
@@ -39,6 +41,10 @@ std::uint64_t Generation() { return g_generation; }
 void Set(SDL_Renderer* r) {
   g_renderer = r;
   ++g_generation;
+  SDL_RendererInfo info{};
+  const bool known = r && SDL_GetRendererInfo(r, &info) == 0;
+  g_maxTextureWidth = known ? info.max_texture_width : 0;
+  g_maxTextureHeight = known ? info.max_texture_height : 0;
 }
 }  // namespace render_device
 
@@ -177,13 +183,8 @@ std::optional<PictureSize> PngSize(const std::string& head) {
 // Empty when a picture of this size may be decoded, else why not.
 std::string SizeProblem(PictureSize size) {
   std::uint32_t maxW = kMaxSide, maxH = kMaxSide;
-  if (SDL_Renderer* r = render_device::Current()) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r, &info) == 0) {
-      if (info.max_texture_width > 0) maxW = std::min(maxW, static_cast<std::uint32_t>(info.max_texture_width));
-      if (info.max_texture_height > 0) maxH = std::min(maxH, static_cast<std::uint32_t>(info.max_texture_height));
-    }
-  }
+  if (const int w = render_device::g_maxTextureWidth; w > 0) maxW = std::min(maxW, static_cast<std::uint32_t>(w));
+  if (const int h = render_device::g_maxTextureHeight; h > 0) maxH = std::min(maxH, static_cast<std::uint32_t>(h));
   const std::string dims = std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
   if (size.width == 0 || size.height == 0) return "it claims " + dims;
   if (size.width > maxW || size.height > maxH)

@@ -18,7 +18,10 @@ std::optional<VirtualRevistAreas> DefaultAreaManager::LoadPageMetadata(int pageN
   auto text = engine::Resources::Load<engine::TextAsset>(path);
   auto areas = text ? VirtualRevistAreas::FromJson(text->text) : std::nullopt;
   if (!areas) {
-    engine::Log::Error("[DefaultAreaManager]Could not load metadata from page " + std::to_string(page));
+    // The file is named so that whoever fixes the content knows where to look.
+    engine::Log::Error("[DefaultAreaManager]Could not load metadata from page " + std::to_string(page) + " (" +
+                       (text ? "resources/" + path + ".json is not valid page metadata" : "resources/" + path + ".json cannot be read") +
+                       ")");
     return std::nullopt;
   }
   return areas;

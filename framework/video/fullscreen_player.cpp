@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/scene_loader.h"
 #include "engine/video/video_decoder.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_object.h"
@@ -470,5 +471,16 @@ std::string CheckContentFilm(const std::string& path) {
   if (!decoder.TakeFrameFor(0, true, 30000)) return "film \"" + path + "\" has no first picture";
   return {};
 }
+
+namespace {
+// The logo film is named by the start-up code, not by content: the content check opens it too.
+const bool kLogoChecked = [] {
+  engine::SceneLoader::AddContentCheck([](std::vector<engine::ContentProblem>& problems) {
+    if (const std::string problem = CheckContentFilm("logo.mp4"); !problem.empty())
+      problems.push_back({"assets/logo.mp4", "", "", "", problem});
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace KivUtils::Video

@@ -1,5 +1,6 @@
 #include "framework/interface/chapters/interface_action.h"
 
+#include "engine/core/scene_manager.h"
 #include "framework/interface/chapters/interface_action_name_parser.h"
 #include "framework/video/film_check.h"
 
@@ -41,4 +42,8 @@ void engine::FieldCodec<KivUtils::Interface::InterfacePlayList::InterfaceAction>
   // The film the action list plays for it (target + ".mp4").
   if (ctx.checkOnly() && !ctx.typesOnly() && v.type == ActionType::MOVIE)
     if (const std::string problem = KivUtils::Video::CheckContentFilm(v.target + ".mp4"); !problem.empty()) ctx.Problem(problem);
+  // The game scene a game action opens.
+  if (ctx.checkOnly() && !ctx.typesOnly() && (v.type == ActionType::GAME || v.type == ActionType::JUMPER) &&
+      !engine::SceneManager::SceneExists(v.target))
+    ctx.Problem("no scene named \"" + v.target + "\" for the game action");
 }

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_loader.h"
 #include "engine/render/font.h"
 #include "engine/render/material.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +14,19 @@
 #include "framework/interface/product_config.h"
 
 namespace KivUtils::Interface::UI {
+
+namespace {
+// The version text's font is named here, not in content: the content check opens it as a run does.
+const bool kFontChecked = [] {
+  engine::SceneLoader::AddContentCheck([](std::vector<engine::ContentProblem>& problems) {
+    auto font = engine::Resources::Load<engine::Font>(VersionDisplayUtility::kFontPath);
+    if (!font || !font->Face(20))
+      problems.push_back({std::string("resources/") + VersionDisplayUtility::kFontPath, "", "", "",
+                          "the version text's font cannot be read"});
+  });
+  return true;
+}();
+}  // namespace
 
 void VersionDisplayUtility::ShowAppVersion() {
   engine::SceneObject* canvasObject = engine::SceneObject::Create("VersionCanvas");

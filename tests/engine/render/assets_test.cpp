@@ -1,5 +1,6 @@
 // Pictures, sprites, materials, shaders and atlases as resources and as run-time objects.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,63 @@ TEST(RenderAssets, ContentCheckReportsMissingPicturesAndUnknownFields) {
     EXPECT_NE(all.find("expected one of TopLeft"), std::string::npos) << all;
     for (const Broken& b : broken)
       EXPECT_NE(all.find("resource \"" + std::string(b.name) + "\" cannot be read"), std::string::npos) << b.file << "\n" << all;
+  }
+  fs::remove_all(dir);
+}
+
+// Values of the wrong type or out of range in materials, shaders and atlases are problems of their
+// field, named with the file; the asset is still made with the field's default, and none of the JSON
+// library's own wording reaches the log.
+TEST(RenderAssets, BadValuesInMaterialsShadersAndAtlasesAreProblemsOfTheirField) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* file;  // under resources/
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"Bad/nullcolour.material", R"({"color": [null, 0, 0]})", "nullcolour.material, field \"color\": "},
+      {"Bad/objectshader.material", R"({"shader": {}})", "objectshader.material, field \"shader\": expected"},
+      {"Bad/hugefloat.material", R"({"floats": {"amount": 1e39}})", "hugefloat.material, field \"floats.amount\": number out of range"},
+      {"Bad/floatlist.material", R"({"floats": [1]})", "floatlist.material, field \"floats\": expected an object"},
+      {"Shaders/BadEffect.shader", R"({"effect": 5, "defaults": {"amount": "half"}})", "BadEffect.shader, field \"effect\": expected"},
+      {"Bad/ppu.atlas", R"({"texture": "RenderTest/halves", "pixelsPerUnit": "big", "sprites": {"a": {"rect": [0, 0, 5, 5]}}})",
+       "ppu.atlas, field \"pixelsPerUnit\": expected a number"},
+      {"Bad/rect.atlas", R"({"texture": "RenderTest/halves", "sprites": {"a": {"rect": [0, null, 5, 5]}, "b": {"rect": [0, 0, 5, 5]}}})",
+       "rect.atlas, field \"sprites.a.rect\": "},
+  };
+  Harness::Options o;
+  const fs::path dir = fs::temp_directory_path() / ("revista-render-bad-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(Harness::FixtureContent(), dir, fs::copy_options::recursive);
+  for (const Case& c : cases) {
+    fs::create_directories((dir / "resources" / c.file).parent_path());
+    std::ofstream(dir / "resources" / c.file) << c.text;
+  }
+  o.content = dir;
+  {
+    Harness h(o);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.file);
+      h.ClearLogs();
+      const std::string name = fs::path(c.file).replace_extension().string();
+      const std::string ext = fs::path(c.file).extension().string();
+      if (ext == ".material") {
+        auto m = engine::Resources::Load<engine::Material>(name);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->color, engine::Color::White());
+      } else if (ext == ".shader") {
+        const engine::Shader* sh = engine::Shader::Find("BadEffect");
+        ASSERT_TRUE(sh);
+        EXPECT_EQ(sh->effect, engine::Shader::Effect::None);
+      } else {
+        auto a = engine::Resources::Load<engine::SpriteAtlas>(name);
+        ASSERT_TRUE(a);
+        EXPECT_TRUE(a->GetSprite(name == "Bad/rect" ? "b" : "a"));
+      }
+      EXPECT_GE(h.CountLogs(c.problem, static_cast<int>(engine::LogType::Error)), 1);
+      EXPECT_EQ(h.CountLogs("json.exception"), 0);
+    }
   }
   fs::remove_all(dir);
 }

@@ -62,6 +62,40 @@ TEST(ProductConfigKey, TheContentCheckNamesABadKey) {
   }
 }
 
+// What a run would meet and the check must list: an action naming a game scene that is not there.
+TEST(ProductConfigCheck, TheContentCheckListsWhatARunWouldMiss) {
+  struct Case {
+    const char* what;
+    Json action;
+    const char* problem;  // "" when there is none
+  };
+  const Case cases[] = {
+      {"a game action whose scene is missing", {{"type", "GAME"}, {"subType", "NONE"}, {"target", "cap9game9"}},
+       "no scene named \"cap9game9\" for the game action"},
+      {"a jumper to a missing scene", {{"type", "JUMPER"}, {"subType", "NON_VISUAL"}, {"target", "Nowhere"}},
+       "no scene named \"Nowhere\" for the game action"},
+      {"a game action whose scene is there", {{"type", "GAME"}, {"subType", "NONE"}, {"target", "Alpha"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    Json objects = ConfigObject("");
+    objects[0]["components"][0]["chapters"] = Json::array({{{"elements", Json::array({c.action})}}});
+    std::vector<ContentProblem> problems;
+    SceneLoader::Options o;
+    o.scene = SceneManager::GetActiveScene();
+    o.checkOnly = true;
+    SceneLoader::Build(objects, "scenes/Start.json", o, problems);
+    std::string all;
+    for (const auto& p : problems) all += p.ToString() + "\n";
+    if (!*c.problem) {
+      EXPECT_TRUE(problems.empty()) << all;
+      continue;
+    }
+    EXPECT_NE(all.find(c.problem), std::string::npos) << all;
+  }
+}
+
 TEST(ProductConfigKey, ABadKeyIsLoggedAndTheRestOfTheConfigurationStillRuns) {
   for (const KeyCase& c : KeyCases()) {
     SCOPED_TRACE(c.name);

@@ -337,7 +337,8 @@ TEST(AreaLoader, UnreadableMetadataLeavesTheViewerUsableWithoutAreas) {
   for (int page : {0, 2}) {
     h.ClearLogs();
     EXPECT_TRUE(m.v->LoadPage(page));
-    EXPECT_EQ(h.CountLogs("[DefaultAreaManager]Could not load metadata from page " + std::to_string(page),
+    EXPECT_EQ(h.CountLogs("[DefaultAreaManager]Could not load metadata from page " + std::to_string(page) +
+                              " (resources/Test/bad/Page" + std::to_string(page) + ".json is not valid page metadata)",
                           static_cast<int>(LogType::Error)), 1) << page;
     EXPECT_EQ(h.CountLogs("No metadata found for page " + std::to_string(page)), 1) << page;
     h.Step();

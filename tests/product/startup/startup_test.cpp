@@ -133,6 +133,49 @@ TEST(Startup, TheContentHasNoProblems) {
   for (const auto& p : SceneLoader::CheckContent()) ADD_FAILURE() << p.ToString();
 }
 
+// What a run would meet but the content itself does not name, or names in an action: each is listed.
+TEST(Startup, TheContentCheckListsWhatARunWouldMiss) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("revista-check-misses-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::copy(Harness::SourceDir() / "content", root / "content", fs::copy_options::recursive);
+  // A font description that is no description, a scene whose game action names no scene, a logo film
+  // that is no film (the last overlay's assets are the ones read).
+  std::ofstream(root / "content" / "resources" / "Fonts" / "LiberationSans.font", std::ios::trunc) << "\x01\x02 garbage";
+  std::ofstream(root / "content" / "scenes" / "ZCheck.json")
+      << R"({"objects": [{"name": "CONFIG", "components": [{"type": "ProductConfig", "VERSION_STRING": "1.0",
+            "chapters": [{"elements": [{"type": "GAME", "subType": "NONE", "target": "cap9game9"}]}]}]}]})";
+  fs::create_directories(root / "overlay" / "assets");
+  std::ofstream(root / "overlay" / "assets" / "logo.mp4") << "not a film";
+  struct Miss {
+    const char* what;
+    const char* file;
+    const char* message;
+  };
+  const Miss misses[] = {
+      {"a game action whose scene is missing", "scenes/ZCheck.json", "no scene named \"cap9game9\" for the game action"},
+      {"a font that is garbage", "resources/Fonts/LiberationSans", "the version text's font cannot be read"},
+      {"a broken logo film", "assets/logo.mp4", "film \"logo.mp4\" cannot be opened"},
+  };
+  {
+    Harness::Options o = Harness::ProductContent();
+    o.content = root / "content";
+    o.overlays.push_back(root / "overlay");
+    Harness h(o);
+    const auto problems = SceneLoader::CheckContent();
+    std::string all;
+    for (const auto& p : problems) all += p.ToString() + "\n";
+    for (const Miss& m : misses) {
+      SCOPED_TRACE(m.what);
+      bool found = false;
+      for (const auto& p : problems) found = found || (p.file == m.file && p.message.find(m.message) != std::string::npos);
+      EXPECT_TRUE(found) << all.substr(0, 3000);
+    }
+  }
+  fs::remove_all(root);
+}
+
 class ConfigCheck : public ::testing::Test {
  protected:
   Harness h;
