@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/testing/harness.h"
 
 namespace fuzz {
@@ -40,6 +42,21 @@ inline engine::testing::Harness::Options Content() {
   engine::testing::Harness::Options o;
   o.content = ScratchContent();
   return o;
+}
+
+// One engine for many inputs, started again every 256 of them: starting an engine costs far more than
+// reading one input, so a harness on it spends its time on inputs. The resource caches are emptied
+// before each input, so every input is read from its file.
+inline engine::testing::Harness& SharedEngine() {
+  static std::unique_ptr<engine::testing::Harness> h;
+  static int inputs = 0;
+  if (!h || ++inputs >= 256) {
+    h.reset();
+    h = std::make_unique<engine::testing::Harness>(Content());
+    inputs = 0;
+  }
+  engine::Resources::UnloadUnused();
+  return *h;
 }
 
 }  // namespace fuzz

@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Write(fuzz::ScratchContent() / "resources" / "loadingScreenTextConfig.json", fuzz::AsText(data, size));
-  engine::testing::Harness h(fuzz::Content());
+  fuzz::SharedEngine();
   const auto config = KivUtils::Interface::LoadingScreenTextConfig::GetConfig();
   (void)config.ToJson().dump();
   return 0;

@@ -6,7 +6,7 @@
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {               \
     const auto file = fuzz::ScratchContent() / "resources" / relativeFile;                           \
     fuzz::Write(file, fuzz::AsText(data, size));                                                     \
-    engine::testing::Harness h(fuzz::Content());                                                     \
+    fuzz::SharedEngine();                                                                            \
     auto asset = engine::AssetTraits<Type>::Load(file);                                              \
     __VA_ARGS__                                                                                      \
     return 0;                                                                                        \

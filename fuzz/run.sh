@@ -22,7 +22,8 @@ seeds() {
 # intercept_tls_get_addr=0 as in the tests (tests/support/sanitizer_options.cpp says why).
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# No GL context per engine: the software renderer starts in a fraction of the time.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 mkdir -p "$BUILD/fuzz-crashes"
 status=0
 for bin in "$BUILD"/fuzz/*_fuzz; do
