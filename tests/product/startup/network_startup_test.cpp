@@ -5,6 +5,7 @@
 #include "../../framework/net/net_fixture.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
+#include "engine/net/limits.h"
 #include "framework/data/settings_factory.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/net/connectivity_checker.h"
@@ -41,8 +42,13 @@ TEST(NetworkStartup, TheMainInterfaceWaitsForTheConnectivityAnswer) {
   });
   slow.Start();
   Harness h(Product([&] {
-    // Many frames pass while the server holds its answer; on a slow machine that outlasts 10 s.
+    // Many frames pass while the server holds its answer; on a slow machine that outlasts 10 s, and the
+    // engine's low-speed window too.
     KivUtils::Data::Connectivity::HTTPConnectivityTester::SetTimeoutMs(300000);
+    engine::NetLimits limits;
+    limits.lowSpeedSeconds = 300;
+    limits.overallTimeoutSeconds = 300;
+    engine::NetDefaults::SetLimits(limits);
     NetworkConfig::Set(Config());
     engine::HostRules::Pin(ProbeName(5), 80, slow.port());
   }));
@@ -55,6 +61,7 @@ TEST(NetworkStartup, TheMainInterfaceWaitsForTheConnectivityAnswer) {
   slow.Release();
   ASSERT_TRUE(StepUntilReal(h, InInterface));
   EXPECT_EQ(ConnectivityChecker::Status(), ConnectivityStatus::NOT_CONNECTED);  // 1 of 6 answered
+  engine::NetDefaults::SetLimits(engine::NetLimits{});
 }
 
 TEST(NetworkStartup, FilmsStoredOfflineStartNoCheckAndNothingWaits) {
