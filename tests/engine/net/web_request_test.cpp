@@ -107,10 +107,12 @@ class WebRequestTest : public ::testing::Test {
     server_.Start();
   }
 
-  // The server outlives the engine, which closes its kept-alive connections first.
+  // The big body outlives the server, whose thread may still be sending it when a test ends (a client
+  // that refused it stops reading before the server stops writing); the server outlives the engine,
+  // which closes its kept-alive connections first.
+  std::string big_;
   LoopbackServer server_;
   Harness h_;
-  std::string big_;
 };
 
 TEST_F(WebRequestTest, GetSucceedsWithBodyHeadersAndByteCount) {
