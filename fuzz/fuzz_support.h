@@ -47,12 +47,16 @@ inline engine::testing::Harness::Options Content() {
 // One engine for many inputs, started again every 256 of them: starting an engine costs far more than
 // reading one input, so a harness on it spends its time on inputs. The resource caches are emptied
 // before each input, so every input is read from its file.
+// The last engine is left to the process's end rather than destroyed among the static objects at exit:
+// the engine's own process-wide state (the log's listeners among it) is made after this holder and so
+// is gone before it, and closing an engine then reads destroyed objects.
 inline engine::testing::Harness& SharedEngine() {
-  static std::unique_ptr<engine::testing::Harness> h;
+  static engine::testing::Harness* h = nullptr;
   static int inputs = 0;
   if (!h || ++inputs >= 256) {
-    h.reset();
-    h = std::make_unique<engine::testing::Harness>(Content());
+    delete h;
+    h = nullptr;
+    h = new engine::testing::Harness(Content());
     inputs = 0;
   }
   engine::Resources::UnloadUnused();
