@@ -29,9 +29,11 @@ AREA_LEVELS = {
     },
     "framework": {
         "common": 0,
-        "net": 1, "input": 1, "math": 1, "gameutil": 1,
+        "net": 1, "input": 1, "gameutil": 1,
         "logging": 2, "visual": 2,
         "data": 3,
+        # Exercises draw with the randomizer; the number keyboard stands on pointer events and sequences.
+        "math": 3,
         # Navigation and its events (interface/navigation, interface/events) sit below the sound area,
         # whose song screen goes back to the chapter interface, and below the film player, which the
         # rest of the interface (menu, chapters, game bases) uses.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry.h"
+
 namespace KivUtils::GameUtil {
 
 class NumberRange {
@@ -28,6 +30,11 @@ class NumberRange {
 
   std::int32_t nrMin = 0;
   std::int32_t nrMax = 1;
+
+  // As scene files write it: {"nrMin": 10, "nrMax": 99}.
+  static void Describe(engine::Fields<NumberRange>& f) {
+    f.Field("nrMin", &NumberRange::nrMin).Field("nrMax", &NumberRange::nrMax);
+  }
 
  private:
   std::string name_ = "unnamed";
