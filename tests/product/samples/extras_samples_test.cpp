@@ -224,9 +224,14 @@ TEST(ExtrasSamples, TheBirdFliesWrapsAndIgnoresTheBackButton) {
   Find<Rigidbody2D>("Bird")->SetVelocity({0, 0});
   ASSERT_TRUE(StepUntil(h, [&] { return sample->wraps() > 0; }, "the bird wrapped", 900));
   EXPECT_LT(Find("Bird")->transform().position().x, -9.0f);
+  // The press on the back button makes no jump; its release leaves the scene (and the bird).
   const int jumps = bird->jumps();
-  scenetest::Tap(h, "Back");
+  const Vec2 back = h.WorldToScreen(scenetest::TapPoint(*Find("Back")));
+  h.Press(back);
+  h.Step();
   EXPECT_EQ(bird->jumps(), jumps);
+  h.Release(back);
+  h.Step();
   EXPECT_TRUE(Settle(h, "Samples"));
 }
 
