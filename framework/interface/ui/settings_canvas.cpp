@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "framework/data/settings_factory.h"
 #include "framework/interface/language_provider.h"
+#include "framework/interface/navigation/navigator.h"
 
 namespace KivUtils::Interface::UI {
 
@@ -35,6 +36,8 @@ void SettingsCanvas::Describe(engine::Fields<SettingsCanvas>& f) {
       .Field("CloseButton", &SettingsCanvas::CloseButton)
       .Field("ApplyButton", &SettingsCanvas::ApplyButton)
       .Field("ResetProgressButton", &SettingsCanvas::ResetProgressButton)
+      .Field("SamplesButton", &SettingsCanvas::SamplesButton)
+      .Field("SamplesScene", &SettingsCanvas::SamplesScene)
       .Field("MusicVolumeSlider", &SettingsCanvas::MusicVolumeSlider)
       .Field("SFXVolumeSlider", &SettingsCanvas::SFXVolumeSlider)
       .Field("VoiceVolumeSlider", &SettingsCanvas::VoiceVolumeSlider);
@@ -112,6 +115,10 @@ void SettingsCanvas::Awake() {
   if (WindowsVideoAPISelector) WindowsVideoAPISelector->SetOptions(WindowsVideoAPIOptions());
   if (ApplyButton) ApplyButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] { ApplySettings(); }));
   if (CloseButton) CloseButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] { closeMe(); }));
+  if (SamplesButton)
+    SamplesButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] {
+      if (!SamplesScene.empty()) Navigation::Navigator::getInstance()->LoadLevel(SamplesScene);
+    }));
   if (MusicVolumeSlider) {
     engine::Transform* holder = MusicVolumeSlider->transform().parent();
     (holder ? holder->sceneObject() : MusicVolumeSlider->sceneObject()).SetActive(false);
@@ -119,7 +126,7 @@ void SettingsCanvas::Awake() {
 }
 
 void SettingsCanvas::OnDestroy() {
-  for (engine::ui::Button* b : {ResetProgressButton.get(), ApplyButton.get(), CloseButton.get()})
+  for (engine::ui::Button* b : {ResetProgressButton.get(), ApplyButton.get(), CloseButton.get(), SamplesButton.get()})
     if (b) b->onClick.listeners.RemoveOwner(this);
 }
 

@@ -24,6 +24,9 @@ class SettingsCanvas : public InterfaceCanvasElement {
   engine::Ref<TextOptionsUI> AndroidVideoAPISelector;
   engine::Ref<TextOptionsUI> WindowsVideoAPISelector;
   engine::Ref<engine::ui::Button> CloseButton, ApplyButton, ResetProgressButton;
+  // For the product's makers: opens the framework's sample scenes (none when not set).
+  engine::Ref<engine::ui::Button> SamplesButton;
+  std::string SamplesScene = "Samples";
   engine::Ref<engine::ui::Slider> MusicVolumeSlider, SFXVolumeSlider, VoiceVolumeSlider;
   KivUtils::Data::ISettings* Settings = nullptr;
   bool InitDone = false;
