@@ -76,7 +76,7 @@ void Engine::Impl::FlushDestroys(Engine& e) {
 }
 
 void Engine::Impl::FreeDead() {
-  std::erase_if(components, [](Component* c) { return !c->alive(); });
+  if (!deadComponents.empty()) std::erase_if(components, [](Component* c) { return !c->alive(); });
   deadComponents.clear();
   deadObjects.clear();
   deadScenes.clear();
@@ -240,11 +240,7 @@ void Engine::Shutdown() {
     Guarded([] { Application::quitting().Raise(); });
   }
   m.phase = Phase::Switch;
-  for (Scene* s : {m.active.get(), m.persistent.get()}) {
-    std::vector<Transform*> roots = s->roots();
-    for (Transform* t : roots)
-      if (t->sceneObject().alive()) DestroyNow(t->sceneObject());
-  }
+  for (Scene* s : {m.active.get(), m.persistent.get()}) DestroyRoots(*s);
   m.routines.clear();
   m.invokes.clear();
   for (auto it = m.subsystems.rbegin(); it != m.subsystems.rend(); ++it) Guarded([&] { (*it)->Shutdown(); });
@@ -407,8 +403,14 @@ void Engine::DestroyNow(SceneObject& o) {
       if (c->awoken_) Guarded([&] { c->OnDestroy(); });
       c->StopListening();
     }
-  auto& siblings = o.SiblingList();
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), &o.transform_), siblings.end());
+  if (!o.transform_.parent_ && impl_->batchScene && o.scene_ == impl_->batchScene) {
+    impl_->batchScene->RootGone();
+  } else {
+    // Searched from the end: a batch of objects is destroyed last first where nothing can watch the order.
+    auto& siblings = o.SiblingList();
+    auto it = std::find(siblings.rbegin(), siblings.rend(), &o.transform_);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+  }
   o.transform_.parent_ = nullptr;
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     SceneObject* x = *it;
@@ -429,6 +431,19 @@ void Engine::DestroyNow(SceneObject& o) {
     objs.pop_back();
     impl_->deadObjects.push_back(std::move(owned));
   }
+}
+
+void Engine::DestroyRoots(Scene& scene) {
+  // One root at a time in order, as their hooks expect; the root list is compacted once at the end
+  // (or when a hook reads it) rather than erased from per root.
+  Scene* outer = impl_->batchScene;
+  impl_->batchScene = &scene;
+  std::vector<Transform*> roots = scene.roots();
+  // A root a hook moved to another scene or under a parent meanwhile is no longer this scene's to destroy.
+  for (Transform* t : roots)
+    if (t->sceneObject().alive() && t->sceneObject().scene_ == &scene && !t->parent_) DestroyNow(t->sceneObject());
+  impl_->batchScene = outer;
+  if (scene.gone_) scene.Compact();
 }
 
 void Engine::DestroyNow(Component& c) {

@@ -114,6 +114,8 @@ class Engine {
   void MarkDestroy(Component& c, float delay = 0);
   void DestroyNow(SceneObject& o);
   void DestroyNow(Component& c);
+  // Destroys every root of the scene, in order.
+  void DestroyRoots(Scene& scene);
   void MakePersistent(SceneObject& o);
 
   RoutineHandle StartRoutine(Component& owner, Routine r);

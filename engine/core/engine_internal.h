@@ -81,6 +81,8 @@ struct Engine::Impl {
   std::vector<Ref<SceneObject>> destroyObjects;
   std::vector<Ref<Component>> destroyComponents;
   std::vector<detail::DelayedDestroy> delayedDestroys;
+  // The scene whose roots are being destroyed all at once (their list is compacted at the end).
+  Scene* batchScene = nullptr;
 
   std::vector<std::unique_ptr<detail::RoutineState>> routines;
   std::uint64_t nextRoutineId = 0;
@@ -132,6 +134,7 @@ struct EngineAccess {
   static void MarkDestroy(Component& c, float delay) { Engine::Get().MarkDestroy(c, delay); }
   static void DestroyNow(SceneObject& o) { Engine::Get().DestroyNow(o); }
   static void DestroyNow(Component& c) { Engine::Get().DestroyNow(c); }
+  static void DestroyRoots(Scene& scene) { Engine::Get().DestroyRoots(scene); }
   static void MakePersistent(SceneObject& o) { Engine::Get().MakePersistent(o); }
   static RoutineHandle StartRoutine(Component& owner, Routine r) { return Engine::Get().StartRoutine(owner, std::move(r)); }
   // The calls below do nothing once the engine is gone (components stopping their work on the way out).

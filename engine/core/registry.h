@@ -45,7 +45,23 @@ struct FieldInfo {
   std::string name;
   std::function<void(void* self, const Json&, LoadContext&)> read;
   std::function<void(const void* source, void* target, CloneContext&)> clone;
+  // Reads a value into a scratch value of the field's type: a file's value types are checked with it
+  // without a component to read into. Null when the type has no default value.
+  std::function<void(const Json&, LoadContext&)> check;
 };
+
+namespace detail {
+template <class F>
+std::function<void(const Json&, LoadContext&)> ScratchReader() {
+  if constexpr (std::is_default_constructible_v<F>)
+    return [](const Json& j, LoadContext& ctx) {
+      F v{};
+      FieldCodec<F>::Read(j, v, ctx);
+    };
+  else
+    return nullptr;
+}
+}  // namespace detail
 
 struct MethodInfo {
   std::string name;
@@ -118,7 +134,8 @@ class Fields {
         [member](void* self, const Json& j, LoadContext& ctx) { FieldCodec<F>::Read(j, static_cast<T*>(self)->*member, ctx); },
         [member](const void* s, void* d, CloneContext& ctx) {
           FieldCodec<F>::Clone(static_cast<const T*>(s)->*member, static_cast<T*>(d)->*member, ctx);
-        }});
+        },
+        detail::ScratchReader<F>()});
     return *this;
   }
   // A field set through a setter (for values that need work when they change).
@@ -136,7 +153,8 @@ class Fields {
           F v{};
           FieldCodec<F>::Clone((static_cast<const T*>(s)->*getter)(), v, ctx);
           (static_cast<T*>(d)->*setter)(v);
-        }});
+        },
+        detail::ScratchReader<F>()});
     return *this;
   }
 

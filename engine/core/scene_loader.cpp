@@ -41,8 +41,8 @@ namespace {
 
 class BuildContext final : public LoadContext {
  public:
-  BuildContext(std::string file, std::vector<ContentProblem>& problems, bool check, bool typesOnly)
-      : file_(std::move(file)), problems_(problems), check_(check || typesOnly), types_(typesOnly) {}
+  BuildContext(std::string file, std::vector<ContentProblem>& problems, bool check)
+      : file_(std::move(file)), problems_(problems), check_(check) {}
 
   void Problem(const std::string& message) override { problems_.push_back({file_, object, component, field, message}); }
   void WrongType(const std::string& message) override {
@@ -50,7 +50,6 @@ class BuildContext final : public LoadContext {
     refused = true;
   }
   bool checkOnly() const override { return check_; }
-  bool typesOnly() const override { return types_; }
 
   SceneObject* ResolveObject(const std::string& ref) override {
     if (ref.empty() || ref[0] != '@') {
@@ -100,7 +99,6 @@ class BuildContext final : public LoadContext {
   std::string file_;
   std::vector<ContentProblem>& problems_;
   bool check_;
-  bool types_;
 };
 
 struct PendingFields {
@@ -312,7 +310,6 @@ class Builder {
     o.scene = opts_.scene;
     o.parent = parent;
     o.checkOnly = false;  // built for real so that this file's references into it resolve
-    o.typesOnly = opts_.typesOnly;
     o.activate = false;
     chain.push_back(name);
     auto roots = SceneLoader::Build(prefab->root, prefab->file, o, nested);
@@ -379,6 +376,159 @@ class Builder {
   std::vector<PendingFields> pending_;
 };
 
+// Reads the value types of a file without building anything: a scene switch makes this pass before the
+// old scene goes, so that a file refused for a value of the wrong type leaves the current scene be.
+// Only wrong types are collected (the build reports every other problem).
+class TypeReader final : public LoadContext {
+ public:
+  TypeReader(std::string file, std::vector<ContentProblem>& problems) : file_(std::move(file)), problems_(problems) {}
+
+  void Problem(const std::string&) override {}
+  void WrongType(const std::string& message) override { problems_.push_back({file_, object_, component_, field_, message, true}); }
+  bool checkOnly() const override { return true; }
+  bool typesOnly() const override { return true; }
+  SceneObject* ResolveObject(const std::string&) override { return nullptr; }
+  Component* ResolveComponent(const std::string&, const ComponentType&) override { return nullptr; }
+
+  void Read(const Json& objects) {
+    if (objects.is_array()) {
+      for (const auto& j : objects) ReadObject(j, "");
+    } else {
+      ReadObject(objects, "");
+    }
+  }
+
+ private:
+  void ReadObject(const Json& j, const std::string& parentPath) {
+    component_.clear();
+    field_.clear();
+    if (!j.is_object()) {
+      object_.clear();
+      WrongType("an object must be a JSON object");
+      return;
+    }
+    std::string name = "?";
+    object_ = name;
+    if (auto it = j.find("name"); it != j.end()) {
+      if (it->is_string()) {
+        object_ = name = it->get<std::string>();
+      } else {
+        field_ = "name";
+        WrongType("\"name\" must be a text");
+        field_.clear();
+      }
+    }
+    if (auto it = j.find("parent"); it != j.end() && parentPath.empty() && !it->is_string()) WrongType("\"parent\" must be a path");
+    std::string path;
+    if (j.contains("prefab")) {
+      if (!ReadTemplate(j)) return;
+      path = name;
+    } else {
+      if (!j.contains("name") || !j["name"].is_string()) name = "Object";
+      path = parentPath.empty() ? name : parentPath + "/" + name;
+      object_ = path;
+      ReadComponents(j);
+    }
+    object_ = path;
+    ReadTransform(j);
+    if (auto it = j.find("children"); it != j.end()) {
+      if (!it->is_array()) {
+        WrongType("\"children\" must be a list");
+      } else if (BuildDepth() < kMaxDepth) {
+        // Counted through templates, as the build counts: a template's objects sit at its user's depth.
+        DeeperLevel level;
+        for (const auto& child : *it) ReadObject(child, path);
+      }
+    }
+  }
+
+  // A template instance: the template's own types, its problems named after it. False when nothing of it is read.
+  bool ReadTemplate(const Json& j) {
+    if (!j["prefab"].is_string()) {
+      WrongType("\"prefab\" must be a template name");
+      return false;
+    }
+    const std::string name = j["prefab"].get<std::string>();
+    auto prefab = Resources::Load<Prefab>(name);
+    if (!prefab) return false;
+    // A template that contains itself is a problem of the build, not of types.
+    auto& chain = TemplateChain();
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) return false;
+    if (chain.size() >= static_cast<size_t>(kMaxDepth)) return false;  // the build names this one
+    std::vector<ContentProblem> nested;
+    chain.push_back(name);
+    TypeReader(prefab->file, nested).Read(prefab->root);
+    chain.pop_back();
+    for (const auto& p : nested) WrongType("in template \"" + name + "\": " + p.ToString());
+    return true;
+  }
+
+  void ReadComponents(const Json& j) {
+    auto list = j.find("components");
+    if (list == j.end()) return;
+    if (!list->is_array()) {
+      WrongType("\"components\" must be a list");
+      return;
+    }
+    for (const auto& cj : *list) {
+      component_.clear();
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        WrongType("a component needs a \"type\"");
+        continue;
+      }
+      const ComponentType* type = ComponentRegistry::Get().Find(cj["type"].get<std::string>());
+      if (!type || !type->create) continue;
+      component_ = type->name;
+      for (const auto& [key, value] : cj.items()) {
+        if (key == "type") continue;
+        field_ = key;
+        if (key == "enabled") {
+          if (!value.is_boolean()) WrongType("expected true or false");
+          continue;
+        }
+        const FieldInfo* f = type->FindField(key);
+        if (!f || !f->check) continue;
+        try {
+          f->check(value, *this);
+        } catch (const std::exception& e) {
+          WrongType(std::string("cannot be read: ") + e.what());
+        }
+      }
+      field_.clear();
+    }
+    component_.clear();
+  }
+
+  void ReadTransform(const Json& j) {
+    field_.clear();
+    if (auto it = j.find("tag"); it != j.end() && !it->is_string()) WrongType("\"tag\" must be a text");
+    if (auto it = j.find("active"); it != j.end() && !it->is_boolean()) WrongType("\"active\" must be true or false");
+    if (auto it = j.find("pos"); it != j.end()) {
+      field_ = "pos";
+      Vec3 p;
+      FieldCodec<Vec3>::Read(*it, p, *this);
+    }
+    if (auto it = j.find("rot"); it != j.end()) {
+      field_ = "rot";
+      float r = 0;
+      FieldCodec<float>::Read(*it, r, *this);
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+      field_ = "scale";
+      Vec3 v;
+      float uniform = 1;
+      if (it->is_number()) FieldCodec<float>::Read(*it, uniform, *this);
+      else FieldCodec<Vec3>::Read(*it, v, *this);
+    }
+    field_.clear();
+  }
+
+  static constexpr int kMaxDepth = Builder::kMaxDepth;
+  std::string file_;
+  std::vector<ContentProblem>& problems_;
+  std::string object_, component_, field_;
+};
+
 class TreeCloner final : public CloneContext {
  public:
   SceneObject* Map(SceneObject* o) override {
@@ -442,7 +592,7 @@ class TreeCloner final : public CloneContext {
 
 std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::string& file, const Options& options,
                                              std::vector<ContentProblem>& problems) {
-  BuildContext ctx(file, problems, options.checkOnly, options.typesOnly);
+  BuildContext ctx(file, problems, options.checkOnly);
   Builder builder(ctx, options);
   if (objects.is_array()) {
     for (const auto& j : objects) builder.BuildObject(j, options.parent);
@@ -454,7 +604,7 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   if (!options.rootSuffix.empty())
     for (SceneObject* r : roots) r->SetName(r->name() + options.rootSuffix);
   for (SceneObject* o : builder.created) ObjectAccess::SetBuilding(*o, false);
-  if (options.checkOnly && !options.typesOnly && !ctx.refused) {
+  if (options.checkOnly && !ctx.refused) {
     // What the components reach by rule rather than by a field.
     for (SceneObject* o : builder.created)
       for (const auto& c : o->components()) {
@@ -464,7 +614,8 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
       }
   }
   if (options.checkOnly || ctx.refused) {
-    for (SceneObject* r : roots) detail::EngineAccess::DestroyNow(*r);
+    // Nothing of it woke up, so no hook sees the order: last first, each leaving the end of its list.
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) detail::EngineAccess::DestroyNow(**it);
     return {};
   }
   if (options.beforeActivate)
@@ -472,6 +623,10 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   if (options.activate)
     for (SceneObject* r : roots) detail::EngineAccess::Activate(*r);
   return roots;
+}
+
+void SceneLoader::ReadTypes(const Json& objects, const std::string& file, std::vector<ContentProblem>& problems) {
+  TypeReader(file, problems).Read(objects);
 }
 
 bool SceneLoader::Refused(const std::vector<ContentProblem>& problems) {

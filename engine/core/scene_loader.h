@@ -39,10 +39,6 @@ class SceneLoader {
     Transform* parent = nullptr;
     // Look up assets without loading them and run no hooks; the objects are destroyed afterwards.
     bool checkOnly = false;
-    // Only read the values' types, loading and opening nothing (with `activate` off, the caller destroys
-    // what is built). A scene switch makes this pass before the old scene goes, so that a refused file
-    // leaves the current scene be.
-    bool typesOnly = false;
     // Run Awake/OnEnable for the built objects (false while they are part of a larger build).
     bool activate = true;
     // Appended to the root's name (templates instantiated at run time get "(Clone)").
@@ -55,6 +51,10 @@ class SceneLoader {
   // value of the wrong JSON type is refused: its problems are listed and nothing is built.
   static std::vector<SceneObject*> Build(const Json& objects, const std::string& file, const Options& options,
                                          std::vector<ContentProblem>& problems);
+  // Reads only the values' types of `objects` (and of the templates they use), building, loading and
+  // opening nothing: the problems of values of the wrong type, each refusing the file. A scene switch
+  // makes this pass before the old scene goes, so that a refused file leaves the current scene be.
+  static void ReadTypes(const Json& objects, const std::string& file, std::vector<ContentProblem>& problems);
   // Whether any of the problems refuses its file.
   static bool Refused(const std::vector<ContentProblem>& problems);
   // A copy of a live object tree with references inside it pointing into the copy.

@@ -38,14 +38,9 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
   const std::string file = "scenes/" + p.name + ".json";
   {
     // A file refused for a value of the wrong type is found while the current scene still stands (this
-    // pass reads the values' types and loads nothing): the load fails and the current scene stays.
+    // pass reads the values' types and builds nothing): the load fails and the current scene stays.
     std::vector<ContentProblem> typeProblems;
-    Scene scratch("types:" + p.name);
-    SceneLoader::Options types;
-    types.scene = &scratch;
-    types.typesOnly = true;
-    types.activate = false;
-    for (SceneObject* r : SceneLoader::Build(objects, file, types, typeProblems)) detail::EngineAccess::DestroyNow(*r);
+    SceneLoader::ReadTypes(objects, file, typeProblems);
     if (SceneLoader::Refused(typeProblems)) {
       for (const auto& pr : problems) Log::Error(pr.ToString());
       for (const auto& pr : typeProblems) Log::Error(pr.ToString());
@@ -56,10 +51,7 @@ void SwitchScene(Engine::Impl& impl, PendingLoad& p, Json doc, std::vector<Conte
   }
   TraceStart("scene_types_read", p.name);
   // The old scene goes first: its OnDestroy hooks run before anything of the new scene exists.
-  Scene* old = impl.active.get();
-  std::vector<Transform*> roots = old->roots();
-  for (Transform* t : roots)
-    if (t->sceneObject().alive()) detail::EngineAccess::DestroyNow(t->sceneObject());
+  detail::EngineAccess::DestroyRoots(*impl.active);
   for (auto& s : impl.subsystems) Guarded([&] { s->SceneUnloaded(); });
   Resources::UnloadUnused();
   impl.deadScenes.push_back(std::move(impl.active));

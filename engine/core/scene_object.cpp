@@ -9,6 +9,11 @@
 
 namespace engine {
 
+void Scene::Compact() const {
+  std::erase_if(roots_, [](const Transform* t) { return !t->sceneObject().alive(); });
+  gone_ = 0;
+}
+
 SceneObject::SceneObject(std::string name, Scene* scene) : name_(std::move(name)), transform_(*this), scene_(scene) {}
 SceneObject::~SceneObject() = default;
 

@@ -88,6 +88,43 @@ TEST_F(Scenes, SwitchDestroysTheOldSceneBeforeTheNewOneIsBuiltAndSurvivorsKeepTh
   EXPECT_EQ(keep->scene(), &h.engine().persistentScene());
 }
 
+// Reads the scene's roots from its OnDestroy, and moves one of them to the surviving scene.
+class RootsReader : public Component {
+ public:
+  std::vector<std::string>* seen = nullptr;
+  bool rescue = false;
+  void OnDestroy() override {
+    if (!seen) return;
+    std::string names;
+    for (Transform* t : sceneObject().scene()->roots()) names += t->sceneObject().name() + " ";
+    seen->push_back(names);
+    if (!rescue) return;
+    const std::vector<Transform*> roots = sceneObject().scene()->roots();
+    for (Transform* t : roots)
+      if (t->sceneObject().name() == "D") DontDestroyOnLoad(&t->sceneObject());
+  }
+};
+
+TEST_F(Scenes, HooksOfAGoingSceneSeeOnlyTheRootsStillThere) {
+  h.LoadScene("Alpha");
+  std::vector<std::string> seen;
+  for (const char* name : {"A", "B", "C", "D"}) {
+    auto* r = h.Create(name)->AddComponent<RootsReader>();
+    r->seen = &seen;
+    r->rescue = std::string(name) == "B";
+  }
+  h.LoadScene("Beta");
+  // Each sees itself and the roots after it; D, moved away by B's hook, is neither destroyed nor seen.
+  EXPECT_EQ(seen, (std::vector<std::string>{"A B C D ", "B C D ", "C "}));
+  SceneObject* d = nullptr;
+  for (Transform* t : h.engine().persistentScene().roots())
+    if (t->sceneObject().name() == "D") d = &t->sceneObject();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->alive());
+  d->GetComponent<RootsReader>()->seen = nullptr;
+  for (Transform* t : h.engine().activeScene()->roots()) EXPECT_TRUE(t->sceneObject().alive());
+}
+
 TEST_F(Scenes, AMissingSceneFailsItsOperationAndKeepsTheCurrentOne) {
   h.LoadScene("Beta");
   auto op = SceneManager::LoadSceneAsync("NoSuchScene");
