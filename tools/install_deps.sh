@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-liberation2 libegl1 libgl1-mesa-dri libegl-mesa0
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
-  nettle-dev libsqlite3-dev
+  nettle-dev libsqlite3-dev libzstd-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   espeak-ng sox ffmpeg python3 librsvg2-bin curl
   clang libclang-rt-14-dev

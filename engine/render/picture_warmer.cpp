@@ -11,16 +11,24 @@ PictureWarmer::PictureWarmer(std::vector<std::filesystem::path> roots) {
   worker_ = std::thread([this, roots = std::move(roots)] {
     // Behind the frames and the film decoder: this thread only (Linux priorities are per thread).
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    std::vector<std::filesystem::path> entries;
+    bool complete = true;
     for (const auto& root : roots) {
       std::error_code ec;
       const auto folder = root / "resources";
       if (!std::filesystem::is_directory(folder, ec)) continue;
-      for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      std::filesystem::recursive_directory_iterator it(folder, ec), end;
+      for (; !ec && it != end; it.increment(ec)) {
         if (stop_) break;
         if (!it->is_regular_file(ec)) continue;
-        if (Texture::WarmPictureCache(it->path())) ++warmed_;
+        std::filesystem::path entry;
+        if (Texture::WarmPictureCache(it->path(), &entry)) ++warmed_;
+        if (!entry.empty()) entries.push_back(std::move(entry));
       }
+      if (ec || stop_) complete = false;
     }
+    // With every picture of the content seen, what the cache holds beyond them is of content gone.
+    if (complete) pruned_ = Texture::PrunePictureCache(entries);
     done_ = true;
   });
 }

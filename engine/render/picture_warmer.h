@@ -1,7 +1,8 @@
 #pragma once
 // Fills the picture cache in the background: after the first frame a worker rasterises every SVG
 // picture of the content that is not cached yet, one at a time and at a low priority, so that the scenes
-// after the first read pixels instead of rasterising while a child waits.
+// after the first read pixels instead of rasterising while a child waits. Once it has seen every picture,
+// it removes the cache entries the content no longer makes.
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -18,10 +19,16 @@ class PictureWarmer {
   PictureWarmer& operator=(const PictureWarmer&) = delete;
   bool done() const { return done_; }
   int warmed() const { return warmed_; }
+  // Cache entries removed because no picture of the content makes them any more.
+  int pruned() const { return pruned_; }
+  // Waits until the worker has seen every picture (tests).
+  void Wait() {
+    if (worker_.joinable()) worker_.join();
+  }
 
  private:
   std::atomic<bool> stop_{false}, done_{false};
-  std::atomic<int> warmed_{0};
+  std::atomic<int> warmed_{0}, pruned_{0};
   std::thread worker_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zstd.h>
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
@@ -196,9 +198,11 @@ std::string SizeProblem(PictureSize size) {
 
 // Pictures drawn from SVG are rasterised once and kept in the cache folder under the hash of their
 // source and the size they are drawn at; later loads read the pixels back instead of rasterising again.
-// A cache file: "RVPX", version, width, height (little-endian 32-bit), then the RGBA rows.
+// A cache file: "RVPX", version, width, height (little-endian 32-bit), then the RGBA rows as one zstd
+// frame (flat-coloured drawings shrink a hundredfold, and a frame decodes faster than the SVG rasterises).
 constexpr char kPictureMagic[4] = {'R', 'V', 'P', 'X'};
-constexpr std::uint32_t kPictureVersion = 1;
+constexpr std::uint32_t kPictureVersion = 2;
+constexpr int kPictureLevel = 3;
 
 std::uint64_t Fnv1a(const std::string& bytes) {
   std::uint64_t h = 1469598103934665603ull;
@@ -220,32 +224,48 @@ std::optional<std::string> ReadAll(const std::filesystem::path& file) {
   return bytes;
 }
 
+std::filesystem::path PictureCacheFolder() {
+  const std::filesystem::path& root = Paths::temporaryCachePath();
+  return root.empty() ? std::filesystem::path() : root / "pictures";
+}
+
 // Where the source's pixels are kept; empty when there is no cache folder.
 std::filesystem::path PictureCacheFile(const std::string& source) {
-  const std::filesystem::path& root = Paths::temporaryCachePath();
-  if (root.empty()) return {};
+  const std::filesystem::path folder = PictureCacheFolder();
+  if (folder.empty()) return {};
   char name[48];
   // Drawn at its own size: the size is the source's, so the source's hash names it.
   std::snprintf(name, sizeof name, "%016llx-own.px", static_cast<unsigned long long>(Fnv1a(source)));
-  return root / "pictures" / name;
+  return folder / name;
 }
 
 SDL_Surface* ReadPictureCache(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  char magic[4];
+  const auto bytes = ReadAll(file);
+  if (!bytes || bytes->size() < 16 || std::memcmp(bytes->data(), kPictureMagic, 4) != 0) return nullptr;
   std::uint32_t head[3];
-  if (!in.read(magic, 4) || std::memcmp(magic, kPictureMagic, 4) != 0) return nullptr;
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[0] != kPictureVersion) return nullptr;
+  std::memcpy(head, bytes->data() + 4, sizeof head);
+  if (head[0] != kPictureVersion) return nullptr;
   const std::uint32_t w = head[1], h = head[2];
   if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+  const char* frame = bytes->data() + 16;
+  const size_t frameSize = bytes->size() - 16;
+  const size_t rowBytes = static_cast<size_t>(w) * 4, size = rowBytes * h;
+  // The frame names its own length: one of another picture's size, or with more after it, is no entry.
+  if (ZSTD_getFrameContentSize(frame, frameSize) != size || ZSTD_findFrameCompressedSize(frame, frameSize) != frameSize)
+    return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
-  bool ok = true;
-  for (std::uint32_t y = 0; ok && y < h; ++y)
-    ok = static_cast<bool>(in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, static_cast<std::streamsize>(w) * 4));
-  // A cut-short or longer file is no cache entry: the picture is rasterised again.
-  if (!ok || in.peek() != std::char_traits<char>::eof()) {
+  bool ok;
+  if (static_cast<size_t>(s->pitch) == rowBytes) {
+    ok = ZSTD_decompress(s->pixels, size, frame, frameSize) == size;
+  } else {
+    std::vector<char> rows(size);
+    ok = ZSTD_decompress(rows.data(), size, frame, frameSize) == size;
+    for (std::uint32_t y = 0; ok && y < h; ++y)
+      std::memcpy(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, rows.data() + y * rowBytes, rowBytes);
+  }
+  // A cut-short or damaged file is no cache entry: the picture is rasterised again.
+  if (!ok) {
     SDL_FreeSurface(s);
     return nullptr;
   }
@@ -256,6 +276,17 @@ void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
   // What the reader would refuse is not written.
   if (s->w <= 0 || s->h <= 0 || static_cast<std::uint32_t>(s->w) > kMaxSide || static_cast<std::uint32_t>(s->h) > kMaxSide)
     return;
+  const size_t rowBytes = static_cast<size_t>(s->w) * 4, size = rowBytes * s->h;
+  std::vector<char> rows;
+  const char* pixels = static_cast<const char*>(s->pixels);
+  if (static_cast<size_t>(s->pitch) != rowBytes) {
+    rows.resize(size);
+    for (int y = 0; y < s->h; ++y) std::memcpy(rows.data() + y * rowBytes, pixels + static_cast<size_t>(y) * s->pitch, rowBytes);
+    pixels = rows.data();
+  }
+  std::vector<char> frame(ZSTD_compressBound(size));
+  const size_t packed = ZSTD_compress(frame.data(), frame.size(), pixels, size, kPictureLevel);
+  if (ZSTD_isError(packed)) return;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   // Written beside and renamed over, so a reader never sees half a file.
@@ -268,8 +299,7 @@ void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
     const std::uint32_t head[3] = {kPictureVersion, static_cast<std::uint32_t>(s->w), static_cast<std::uint32_t>(s->h)};
     out.write(kPictureMagic, 4);
     out.write(reinterpret_cast<const char*>(head), sizeof head);
-    for (int y = 0; y < s->h; ++y)
-      out.write(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, static_cast<std::streamsize>(s->w) * 4);
+    out.write(frame.data(), static_cast<std::streamsize>(packed));
     if (!out.good()) {
       out.close();
       std::filesystem::remove(tmp, ec);
@@ -346,18 +376,38 @@ SDL_Surface* ReadPicture(const std::string& key) {
 
 }  // namespace
 
-bool Texture::WarmPictureCache(const std::filesystem::path& file) {
+bool Texture::WarmPictureCache(const std::filesystem::path& file, std::filesystem::path* entry) {
   if (!IsSvg(file)) return false;
   const auto source = ReadAll(file);
   if (!source) return false;
   const std::filesystem::path cacheFile = PictureCacheFile(*source);
   if (cacheFile.empty()) return false;
+  if (entry) *entry = cacheFile;
   std::error_code ec;
   if (std::filesystem::is_regular_file(cacheFile, ec)) return false;
   SDL_Surface* s = ReadPicture(file.lexically_normal().string());
   if (!s) return false;
   SDL_FreeSurface(s);
   return true;
+}
+
+int Texture::PrunePictureCache(const std::vector<std::filesystem::path>& kept) {
+  const std::filesystem::path folder = PictureCacheFolder();
+  if (folder.empty()) return 0;
+  std::set<std::filesystem::path> keep;
+  for (const auto& k : kept) keep.insert(k.filename());
+  int removed = 0;
+  std::error_code ec;
+  std::vector<std::filesystem::path> gone;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path name = it->path().filename();
+    // Only finished entries: a file still being written (".tmp...") is another writer's.
+    if (it->path().extension() != ".px" || keep.count(name)) continue;
+    gone.push_back(it->path());
+  }
+  for (const auto& f : gone)
+    if (std::filesystem::remove(f, ec)) ++removed;
+  return removed;
 }
 
 Texture::Texture() = default;

@@ -39,8 +39,11 @@ class Texture : public Asset {
   // Reads a PNG or SVG file (SVG at its own size). Files already loaded are shared while someone holds them.
   static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
   // Rasterises an SVG picture into the picture cache if it is not there yet (any thread); true when it did.
-  // Later loads of the picture read the cache instead of rasterising.
-  static bool WarmPictureCache(const std::filesystem::path& file);
+  // Later loads of the picture read the cache instead of rasterising. `entry`, when given, receives the
+  // cache file the picture has (made now or before).
+  static bool WarmPictureCache(const std::filesystem::path& file, std::filesystem::path* entry = nullptr);
+  // Removes the picture cache's entries other than `kept` (what the content makes today); returns how many.
+  static int PrunePictureCache(const std::vector<std::filesystem::path>& kept);
   // A texture for film frames: planar YUV 4:2:0 (IYUV: Y, then U, then V), replaced by UpdateYUV.
   static std::shared_ptr<Texture> CreateVideo(int width, int height);
   // Uploads one film frame; false when no renderer exists or the texture is no film texture.

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "engine/core/paths.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_loader.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/render/picture_warmer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/text_mesh.h"
 #include "render_test_util.h"
@@ -77,20 +79,29 @@ TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedon
   const auto first = pixels();  // rasterised, and kept in the cache
   ASSERT_EQ(cacheFiles().size(), 1u);
   const fs::path entry = cacheFiles()[0];
-  EXPECT_EQ(fs::file_size(entry), 16u + 40u * 20u * 4u);
-  // A mark in the cached pixels shows that the next load reads them instead of rasterising.
+  // Kept compressed: well under the raw pixels (16 bytes of header and 4 a pixel).
+  const auto packed = fs::file_size(entry);
+  EXPECT_LT(packed, (16u + 40u * 20u * 4u) / 4);
+  // The entry of a green picture of the same size put in its place shows that the next load reads the
+  // cache instead of rasterising.
   {
-    std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(16);
-    const char green[4] = {0, static_cast<char>(255), 0, static_cast<char>(255)};
-    f.write(green, 4);
-  }
-  {
+    const fs::path green = dir / "green.svg";
+    std::ofstream(green) << "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='#00ff00'/></svg>";
+    fs::path greenEntry;
+    EXPECT_TRUE(engine::Texture::WarmPictureCache(green, &greenEntry));
+    fs::copy_file(entry, dir / "two.entry", fs::copy_options::overwrite_existing);
+    fs::copy_file(greenEntry, entry, fs::copy_options::overwrite_existing);
+    fs::remove(greenEntry);
+    fs::remove(green);
     auto t = engine::Texture::LoadFile(svg);
     ASSERT_NE(t, nullptr);
-    EXPECT_GT(t->GetPixel(0, 19).g, 0.9f);  // row 0 of the file is the top row
+    EXPECT_GT(t->GetPixel(0, 19).g, 0.9f);
+    EXPECT_LT(t->GetPixel(0, 19).r, 0.1f);
   }
-  EXPECT_FALSE(engine::Texture::WarmPictureCache(svg));  // already there
+  fs::copy_file(dir / "two.entry", entry, fs::copy_options::overwrite_existing);
+  fs::path known;
+  EXPECT_FALSE(engine::Texture::WarmPictureCache(svg, &known));  // already there
+  EXPECT_EQ(known, entry);
   struct Damage {
     const char* what;
     std::function<void(const fs::path&)> apply;
@@ -112,12 +123,63 @@ TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedon
     d.apply(entry);
     EXPECT_EQ(pixels(), first);
     ASSERT_EQ(cacheFiles().size(), 1u);
-    EXPECT_EQ(fs::file_size(entry), 16u + 40u * 20u * 4u);
+    EXPECT_EQ(fs::file_size(entry), packed);
   }
   // A changed picture is another entry.
   { std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#00ff00'/></svg>"; }
   EXPECT_TRUE(engine::Texture::WarmPictureCache(svg));
   EXPECT_EQ(cacheFiles().size(), 2u);
+}
+
+// The background warmer fills the cache with every picture of the content and then drops the entries no
+// picture makes any more (a picture that changed or went, a raw entry of an older run), and nothing else.
+TEST(RenderAssets, TheWarmerFillsTheCacheAndDropsWhatTheContentNoLongerMakes) {
+  namespace fs = std::filesystem;
+  Harness h;
+  const fs::path content = engine::Paths::temporaryCachePath() / "warm-content";
+  const fs::path pictures = engine::Paths::temporaryCachePath() / "pictures";
+  fs::create_directories(content / "resources" / "deep");
+  auto svg = [](const fs::path& f, const char* colour) {
+    std::ofstream(f) << "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='10'><rect width='30' height='10' fill='"
+                     << colour << "'/></svg>";
+  };
+  svg(content / "resources" / "a.svg", "#ff0000");
+  svg(content / "resources" / "deep" / "b.svg", "#00ff00");
+  std::ofstream(content / "resources" / "notes.txt") << "not a picture";
+  auto entries = [&] {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(pictures, ec)) out.insert(e.path().filename().string());
+    return out;
+  };
+  {
+    engine::PictureWarmer w({content});
+    w.Wait();
+    EXPECT_EQ(w.warmed(), 2);
+    EXPECT_EQ(w.pruned(), 0);
+  }
+  const auto both = entries();
+  ASSERT_EQ(both.size(), 2u);
+  // b changes and a stale entry of another run lies beside; a file being written by another run stays.
+  svg(content / "resources" / "deep" / "b.svg", "#0000ff");
+  std::ofstream(pictures / "0123456789abcdef-own.px") << "old raw pixels";
+  std::ofstream(pictures / "0123456789abcdef-own.px.tmp77-0") << "half written";
+  {
+    engine::PictureWarmer w({content});
+    w.Wait();
+    EXPECT_EQ(w.warmed(), 1);
+    EXPECT_EQ(w.pruned(), 2);
+  }
+  const auto now = entries();
+  EXPECT_EQ(now.size(), 3u);
+  EXPECT_TRUE(now.count("0123456789abcdef-own.px.tmp77-0"));
+  EXPECT_FALSE(now.count("0123456789abcdef-own.px"));
+  int kept = 0;
+  for (const auto& name : both) kept += now.count(name) ? 1 : 0;
+  EXPECT_EQ(kept, 1);  // a's entry stays, b's old one is gone
+  auto b = engine::Texture::LoadFile(content / "resources" / "deep" / "b.svg");
+  ASSERT_NE(b, nullptr);
+  EXPECT_GT(b->GetPixel(5, 5).b, 0.9f);
 }
 
 // A picture read from a file lets its CPU copy go once it is on the GPU, and reads it back when asked for
