@@ -207,7 +207,55 @@ int DrawList::batchCount() const {
   return n;
 }
 
-void DrawList::Play(SDL_Renderer* r, int width, int height) const {
+DrawList::Change DrawList::ChangedRegion(const DrawList& shown, int width, int height, float tolerance, Clip& region) const {
+  if (vertices.size() != shown.vertices.size() || indices.size() != shown.indices.size() || commands != shown.commands ||
+      clips != shown.clips)
+    return Change::Whole;
+  if (!indices.empty() && std::memcmp(indices.data(), shown.indices.data(), indices.size() * sizeof(int)) != 0)
+    return Change::Whole;
+  bool visible = false;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  auto differs = [&](int v) { return std::memcmp(&vertices[v], &shown.vertices[v], sizeof(SDL_Vertex)) != 0; };
+  for (const Command& c : commands) {
+    if (c.fill) continue;  // fills are compared with the commands
+    float cx0 = 1e30f, cy0 = 1e30f, cx1 = -1e30f, cy1 = -1e30f;
+    for (int i = 0; i + 2 < c.indexCount; i += 3) {
+      const int t[3] = {c.firstVertex + indices[c.firstIndex + i], c.firstVertex + indices[c.firstIndex + i + 1],
+                        c.firstVertex + indices[c.firstIndex + i + 2]};
+      if (!differs(t[0]) && !differs(t[1]) && !differs(t[2])) continue;
+      for (int v : t) {
+        const SDL_Vertex& a = vertices[v];
+        const SDL_Vertex& b = shown.vertices[v];
+        if (std::fabs(a.position.x - b.position.x) >= tolerance || std::fabs(a.position.y - b.position.y) >= tolerance ||
+            std::memcmp(&a.color, &b.color, sizeof a.color) != 0 || a.tex_coord.x != b.tex_coord.x ||
+            a.tex_coord.y != b.tex_coord.y)
+          visible = true;
+        for (const SDL_FPoint& p : {a.position, b.position}) {
+          cx0 = std::min(cx0, p.x), cy0 = std::min(cy0, p.y);
+          cx1 = std::max(cx1, p.x), cy1 = std::max(cy1, p.y);
+        }
+      }
+    }
+    if (cx0 > cx1) continue;
+    if (c.clip >= 0) {
+      const Clip& k = clips[static_cast<size_t>(c.clip)];
+      cx0 = std::max(cx0, static_cast<float>(k.x)), cy0 = std::max(cy0, static_cast<float>(k.y));
+      cx1 = std::min(cx1, static_cast<float>(k.x + k.w)), cy1 = std::min(cy1, static_cast<float>(k.y + k.h));
+      if (cx0 >= cx1 || cy0 >= cy1) continue;
+    }
+    x0 = std::min(x0, cx0), y0 = std::min(y0, cy0);
+    x1 = std::max(x1, cx1), y1 = std::max(y1, cy1);
+  }
+  // Every change below the tolerance: the target keeps what it shows, and the kept list stays its record.
+  if (!visible) return Change::Same;
+  const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1), top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+  const int right = std::min(width, static_cast<int>(std::ceil(x1)) + 1), bottom = std::min(height, static_cast<int>(std::ceil(y1)) + 1);
+  if (left >= right || top >= bottom) return Change::Same;  // all of it off the target
+  region = {left, top, right - left, bottom - top};
+  return Change::Region;
+}
+
+void DrawList::Play(SDL_Renderer* r, int width, int height, const Clip* region) const {
   // A fill of the whole target is a clear (much cheaper than drawing a rectangle on a software
   // rasteriser), and one followed by another whole-target fill is not done at all.
   auto whole = [&](const Command& c) {
@@ -218,12 +266,26 @@ void DrawList::Play(SDL_Renderer* r, int width, int height) const {
     const Clip& k = clips[static_cast<size_t>(c.clip)];
     return k.x <= 0 && k.y <= 0 && k.x + k.w >= width && k.y + k.h >= height;
   };
+  // With a region, every command is clipped to it as well; a command whose clip misses it is skipped.
+  auto clipOf = [&](int index, SDL_Rect& out) {
+    if (index < 0 && !region) return false;
+    SDL_Rect rc = region ? SDL_Rect{region->x, region->y, region->w, region->h} : SDL_Rect{0, 0, width, height};
+    if (index >= 0) {
+      const Clip& k = clips[static_cast<size_t>(index)];
+      const SDL_Rect kr{k.x, k.y, k.w, k.h};
+      if (!region) rc = kr;
+      else if (!SDL_IntersectRect(&kr, &rc, &rc)) rc = SDL_Rect{0, 0, 0, 0};
+    }
+    out = rc;
+    return true;
+  };
   int clip = -2;
   const bool software = IsSoftware(r);
   SoftwarePlayer soft(r, width, height);
+  bool clipEmpty = false;
   for (size_t i = 0; i < commands.size(); ++i) {
     const Command& c = commands[i];
-    if (whole(c)) {
+    if (whole(c) && !region) {
       if (i + 1 < commands.size() && whole(commands[i + 1])) continue;
       SDL_SetRenderDrawColor(r, static_cast<Uint8>(c.fillColor >> 24), static_cast<Uint8>(c.fillColor >> 16),
                              static_cast<Uint8>(c.fillColor >> 8), static_cast<Uint8>(c.fillColor));
@@ -232,14 +294,16 @@ void DrawList::Play(SDL_Renderer* r, int width, int height) const {
     }
     if (c.clip != clip) {
       clip = c.clip;
-      if (clip < 0) {
+      SDL_Rect rc;
+      if (!clipOf(clip, rc)) {
         SDL_RenderSetClipRect(r, nullptr);
+        clipEmpty = false;
       } else {
-        const Clip& k = clips[static_cast<size_t>(clip)];
-        const SDL_Rect rc{k.x, k.y, k.w, k.h};
-        SDL_RenderSetClipRect(r, &rc);
+        clipEmpty = rc.w <= 0 || rc.h <= 0;
+        if (!clipEmpty) SDL_RenderSetClipRect(r, &rc);
       }
     }
+    if (clipEmpty) continue;
     if (c.fill) {
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(r, static_cast<Uint8>(c.fillColor >> 24), static_cast<Uint8>(c.fillColor >> 16),

@@ -33,8 +33,18 @@ struct DrawList {
 
   void Clear();
   bool operator==(const DrawList& o) const;
-  // Draws the list into the renderer's current target of the given size.
-  void Play(SDL_Renderer* renderer, int targetWidth, int targetHeight) const;
+  // Draws the list into the renderer's current target of the given size; with a region, only the
+  // pixels inside it are drawn (the rest of the target keeps what it holds).
+  void Play(SDL_Renderer* renderer, int targetWidth, int targetHeight, const Clip* region = nullptr) const;
+
+  // Where this list draws differently from `shown` (the list the target holds). Kinds of answer:
+  //   Same:    nothing differs by as much as `tolerance` pixels (moves below it, with the same colours and
+  //            texture coordinates, draw nothing);
+  //   Region:  only vertices differ: `region` bounds every triangle that changed, at its old and new
+  //            place, grown by a pixel for smoothing and clipped to the target and the triangle's clip;
+  //   Whole:   the commands differ (a drawable came or went, a texture or clip changed): draw it all.
+  enum class Change { Same, Region, Whole };
+  Change ChangedRegion(const DrawList& shown, int targetWidth, int targetHeight, float tolerance, Clip& region) const;
   int triangleCount() const { return static_cast<int>(indices.size() / 3); }
   int batchCount() const;
 };

@@ -116,6 +116,7 @@ void RenderSystem::SyncSize() {
   width_ = w;
   height_ = h;
   drewFrame_ = false;
+  frameHoldsShown_ = false;
   Screen::SetSize(w, h);
 }
 
@@ -198,24 +199,41 @@ void RenderSystem::Render() {
 
   const bool exposed = exposed_.exchange(false);
   const std::uint64_t content = render_device::ContentStamp();
-  // In a window the frame is drawn straight into the window; off screen, into the frame texture.
+  // In a window a large change is drawn straight into the window; off screen, into the frame texture.
   const bool direct = !backend_->headless();
-  if (drewFrame_ && content == shownContent_ && list_ == shown_) {
-    // Nothing drawn changed: the window keeps showing the last frame. Only when the system asks (expose,
-    // resize) is the kept list played again; otherwise the frame presents nothing new.
+  DrawList::Clip region{0, 0, width_, height_};
+  DrawList::Change change = DrawList::Change::Whole;
+  // A texture whose pixels changed (a film frame, a first upload) may show anywhere: all is drawn again.
+  if (drewFrame_ && content == shownContent_) change = list_.ChangedRegion(shown_, width_, height_, kStillTolerance, region);
+  if (change == DrawList::Change::Same) {
+    // Nothing drawn changed (or it moved by less than a pixel): the window keeps showing the last frame.
+    // Only when the system asks (expose, resize) is it shown again; otherwise nothing is presented.
     if (exposed && direct) {
       SDL_SetRenderTarget(r, nullptr);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-      shown_.Play(r, width_, height_);
+      if (frameHoldsShown_) SDL_RenderCopy(r, frame_, nullptr, nullptr);
+      else shown_.Play(r, width_, height_);
       backend_->Present();
       ++framesPresented_;
     }
     return;
   }
-  SDL_SetRenderTarget(r, direct ? nullptr : frame_);
+  const std::uint64_t whole = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
+  const std::uint64_t area = static_cast<std::uint64_t>(region.w) * static_cast<std::uint64_t>(region.h);
+  // Only the changed region is drawn again, into the frame texture that holds the last frame. In a window
+  // the frame texture is then shown whole; a change of half the window or more is drawn straight into it.
+  const bool partial = change == DrawList::Change::Region && frameHoldsShown_ && (!direct || area * 2 < whole);
+  const bool viaFrame = !direct || (change == DrawList::Change::Region && area * 2 < whole);
+  SDL_SetRenderTarget(r, viaFrame ? frame_ : nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  list_.Play(r, width_, height_);
+  list_.Play(r, width_, height_, partial ? &region : nullptr);
+  pixelsDrawn_ += partial ? area : whole;
+  if (viaFrame && direct) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderCopy(r, frame_, nullptr, nullptr);
+  }
   SDL_SetRenderTarget(r, nullptr);
+  frameHoldsShown_ = viaFrame;
   std::swap(list_, shown_);
   // Textures made while recording (first uploads) belong to this frame.
   shownContent_ = render_device::ContentStamp();
@@ -245,9 +263,10 @@ Image RenderSystem::ReadPixels() const {
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   SDL_SetRenderTarget(r, frame_);
   // A window's frames go straight to the window: the shown list is played into the frame texture to read it.
-  if (!backend_->headless()) {
+  if (!backend_->headless() && !frameHoldsShown_) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     shown_.Play(r, width_, height_);
+    frameHoldsShown_ = true;
   }
   if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width_ * 4) != 0) {
     Log::Error(std::string("Cannot read the frame: ") + SDL_GetError());

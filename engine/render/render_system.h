@@ -60,10 +60,16 @@ class RenderSystem final : public Subsystem {
   };
   const Stats& lastFrame() const { return stats_; }
   // Frames whose drawing reached the target. A frame whose drawing is the same as the last one drawn
-  // (same vertices, textures, clips, texture contents and size) is not drawn again and not presented.
+  // (same vertices within a pixel, textures, clips, texture contents and size) is not drawn again and
+  // not presented.
   std::uint64_t framesDrawn() const { return framesDrawn_; }
   // Frames that showed something in the window (drawn, or shown again after an expose).
   std::uint64_t framesPresented() const { return framesPresented_; }
+  // Pixels drawn over all frames: a frame where only some drawables changed draws only the region they
+  // covered and cover now; a whole frame counts every pixel of the target.
+  std::uint64_t pixelsDrawn() const { return pixelsDrawn_; }
+  // Drawables that moved by less than this many pixels (and changed nothing else) are not drawn again.
+  static constexpr float kStillTolerance = 1.0f;
 
   // A drawable with its sorting keys.
   struct Item {
@@ -83,7 +89,10 @@ class RenderSystem final : public Subsystem {
   // The frame being recorded and the last one drawn.
   DrawList list_, shown_;
   std::uint64_t shownContent_ = 0;
-  std::uint64_t framesDrawn_ = 0, framesPresented_ = 0;
+  std::uint64_t framesDrawn_ = 0, framesPresented_ = 0, pixelsDrawn_ = 0;
+  // Whether the frame texture holds what the window shows (it does off screen, and in a window after a
+  // frame drawn through it).
+  mutable bool frameHoldsShown_ = false;
   std::atomic<bool> exposed_{false};
   // Drawables in drawing order, kept between frames and sorted again only when an order changed.
   std::vector<Item> world_, overlay_;

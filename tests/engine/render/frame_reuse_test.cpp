@@ -102,6 +102,67 @@ TEST(FrameReuse, RunningTweenDrawsEveryFrame) {
   }
 }
 
+// A frame where one small sprite moved draws only the region it left and the one it took (the render
+// system counts the pixels it draws), and the rest of the frame keeps its pixels. A move of less than a
+// pixel draws nothing; once the moves add up to a pixel the sprite is drawn where it is.
+TEST(FrameReuse, OneMovingSpriteDrawsOnlyItsRegion) {
+  Harness h;
+  h.SetScreenSize(960, 540);
+  rtest::MakeCamera(h);  // 50 pixels a unit at this size
+  rtest::MakeSprite(h, "Back", {0.2f, 0.3f, 0.8f, 1}, {0, 0, 0}, 16);
+  rtest::MakeSprite(h, "Still", {0, 1, 0, 1}, {3, 2, 0}, 1, "Default", 1);
+  auto* mover = rtest::MakeSprite(h, "Mover", {1, 0, 0, 1}, {-3, -1, 0}, 0.5f, "Default", 2);  // 25 x 25 pixels
+  h.Step(2);
+  const engine::RenderSystem& rs = *engine::RenderSystem::Get();
+  const engine::Image before = h.Capture();
+  std::uint64_t frames = Drawn(), pixels = rs.pixelsDrawn();
+
+  mover->transform().SetPosition({-2.8f, -1, 0});  // 10 pixels to the right
+  h.Step();
+  EXPECT_EQ(Drawn(), frames + 1);
+  // The old and new bounds together are 35 x 25 pixels; the pixels they touch and one around them for
+  // smoothing are drawn.
+  const std::uint64_t drawn = rs.pixelsDrawn() - pixels;
+  EXPECT_GE(drawn, 35u * 25u);
+  EXPECT_LE(drawn, 39u * 29u);
+  const engine::Image after = h.Capture();
+  ASSERT_EQ(after.rgba.size(), before.rgba.size());
+  const engine::Vec2 lo = h.WorldToScreen({-3.25f, -1.25f}), hi = h.WorldToScreen({-2.55f, -0.75f});
+  int changedOutside = 0;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      const bool inside = x >= lo.x - 2 && x <= hi.x + 2 && y >= lo.y - 2 && y <= hi.y + 2;
+      if (!inside && !(after.At(x, y) == before.At(x, y))) ++changedOutside;
+    }
+  EXPECT_EQ(changedOutside, 0);
+  EXPECT_TRUE(rtest::Near(rtest::PixelAtWorld(h, after, {-2.6f, -1}), {255, 0, 0, 255}));
+  EXPECT_TRUE(rtest::Near(rtest::PixelAtWorld(h, after, {-3.2f, -1}), {51, 77, 204, 255}));
+
+  // Moves of half a pixel: the first draws nothing, the second adds up to a pixel and draws.
+  frames = Drawn(), pixels = rs.pixelsDrawn();
+  mover->transform().SetPosition({-2.79f, -1, 0});
+  h.Step();
+  EXPECT_EQ(Drawn(), frames);
+  EXPECT_EQ(rs.pixelsDrawn(), pixels);
+  EXPECT_EQ(h.Capture().rgba, after.rgba);
+  mover->transform().SetPosition({-2.78f, -1, 0});
+  h.Step();
+  EXPECT_EQ(Drawn(), frames + 1);
+  EXPECT_LE(rs.pixelsDrawn() - pixels, 30u * 29u);
+  const engine::Image moved = h.Capture();
+
+  // The same frame drawn whole (hiding and showing a sprite changes what is drawn, not only where) has
+  // the same pixels as the one drawn in part.
+  auto* extra = h.Create("Extra")->AddComponent<engine::SpriteRenderer>();
+  extra->sprite = rtest::SolidSprite({1, 1, 1, 1}, 1, 1);
+  h.Step();
+  pixels = rs.pixelsDrawn();
+  extra->SetEnabled(false);
+  h.Step();
+  EXPECT_EQ(rs.pixelsDrawn() - pixels, 960u * 540u);
+  EXPECT_EQ(h.Capture().rgba, moved.rgba);
+}
+
 long ResidentKb() {
   std::ifstream in("/proc/self/status");
   std::string key;
@@ -128,7 +189,7 @@ TEST(FrameReuse, HeadlessMemoryStaysFlatOverManyDrawnFrames) {
                                         {static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 2, 0}, 0.8f));
   auto spin = [&](int frames) {
     for (int f = 0; f < frames; ++f) {
-      for (auto* s : sprites) s->transform().SetLocalRotation(s->transform().localRotation() + 3);
+      for (auto* s : sprites) s->transform().SetLocalRotation(s->transform().localRotation() + 10);  // corners move by pixels, not less
       h.Step();
     }
   };
