@@ -16,5 +16,8 @@ void Set(SDL_Renderer* renderer);
 // is unchanged still draws again when this moved (a new texture can reuse a freed one's address).
 std::uint64_t ContentStamp();
 void TouchContent();
+// The render system's frame count: a texture asked for its GPU copy is marked drawn in the current one.
+std::uint64_t Frame();
+void NextFrame();
 
 }  // namespace engine::render_device

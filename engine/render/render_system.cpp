@@ -16,6 +16,7 @@
 #include "engine/render/draw_context.h"
 #include "engine/render/picture_warmer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 namespace {
@@ -194,8 +195,12 @@ void RenderSystem::Render() {
   SyncSize();
   SDL_Renderer* r = backend_->renderer();
   stats_ = {};
+  render_device::NextFrame();
   list_.Clear();
   Record(list_);
+  // Pictures off the screen for a while give their GPU copy back (it is made again when they return).
+  if (render_device::Frame() % 60 == 0 && render_device::Frame() > kUndrawnFrames)
+    Texture::ReleaseUndrawn(render_device::Frame() - kUndrawnFrames);
 
   const bool exposed = exposed_.exchange(false);
   const std::uint64_t content = render_device::ContentStamp();

@@ -70,6 +70,8 @@ class RenderSystem final : public Subsystem {
   std::uint64_t pixelsDrawn() const { return pixelsDrawn_; }
   // Drawables that moved by less than this many pixels (and changed nothing else) are not drawn again.
   static constexpr float kStillTolerance = 1.0f;
+  // File pictures not drawn for this many frames let their GPU copy go.
+  static constexpr std::uint64_t kUndrawnFrames = 180;
 
   // A drawable with its sorting keys.
   struct Item {

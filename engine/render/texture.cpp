@@ -35,9 +35,12 @@ std::uint64_t g_generation = 1;
 std::uint64_t g_content = 1;
 // The largest texture the renderer takes (0: no limit it states); read by picture loads on any thread.
 std::atomic<int> g_maxTextureWidth{0}, g_maxTextureHeight{0};
+std::uint64_t g_frame = 1;
 }  // namespace
 std::uint64_t ContentStamp() { return g_content; }
 void TouchContent() { ++g_content; }
+std::uint64_t Frame() { return g_frame; }
+void NextFrame() { ++g_frame; }
 SDL_Renderer* Current() { return g_renderer; }
 std::uint64_t Generation() { return g_generation; }
 void Set(SDL_Renderer* r) {
@@ -53,6 +56,12 @@ void Set(SDL_Renderer* r) {
 namespace {
 
 std::mutex g_fileLock;
+// File pictures that hold a GPU copy (the ones that can let it go and make it again).
+std::mutex g_uploadedLock;
+std::set<Texture*>& Uploaded() {
+  static std::set<Texture*> uploaded;
+  return uploaded;
+}
 std::map<std::string, std::weak_ptr<Texture>>& FileCache() {
   static std::map<std::string, std::weak_ptr<Texture>> cache;
   return cache;
@@ -412,12 +421,29 @@ int Texture::PrunePictureCache(const std::vector<std::filesystem::path>& kept) {
 
 Texture::Texture() = default;
 
+int Texture::ReleaseUndrawn(std::uint64_t sinceFrame) {
+  // Under the lock throughout: a texture going away meanwhile waits for it in its ReleaseGpu.
+  std::lock_guard g(g_uploadedLock);
+  int released = 0;
+  for (auto it = Uploaded().begin(); it != Uploaded().end();) {
+    Texture* t = *it;
+    if (t->drawnFrame_ >= sinceFrame) {
+      ++it;
+      continue;
+    }
+    it = Uploaded().erase(it);
+    t->DestroyGpu();
+    ++released;
+  }
+  return released;
+}
+
 Texture::~Texture() {
   ReleaseGpu();
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-void Texture::ReleaseGpu() {
+void Texture::DestroyGpu() {
   // Textures of a renderer that is gone were destroyed with it.
   if (generation_ == render_device::Generation() && render_device::Current()) {
     if (tex_) SDL_DestroyTexture(tex_);
@@ -425,6 +451,12 @@ void Texture::ReleaseGpu() {
   }
   tex_ = grey_ = nullptr;
   generation_ = 0;
+}
+
+void Texture::ReleaseGpu() {
+  std::lock_guard g(g_uploadedLock);
+  Uploaded().erase(this);
+  DestroyGpu();
 }
 
 void Texture::SetFilterMode(FilterMode f) {
@@ -568,6 +600,7 @@ SDL_Texture* Texture::Handle() {
     tex_ = grey_ = nullptr;  // made by a renderer that is gone
     generation_ = render_device::Generation();
   }
+  drawnFrame_ = render_device::Frame();
   if (tex_) return tex_;
   SDL_Renderer* r = render_device::Current();
   if (!r) return nullptr;
@@ -585,6 +618,10 @@ SDL_Texture* Texture::Handle() {
   if (!Pixels()) return nullptr;
   tex_ = MakeTexture(surface_);
   DropCpuCopy();
+  if (tex_ && !source_.empty()) {
+    std::lock_guard g(g_uploadedLock);
+    Uploaded().insert(this);
+  }
   return tex_;
 }
 

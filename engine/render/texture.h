@@ -56,6 +56,8 @@ class Texture : public Asset {
   SDL_Surface* surface() const;
   // True while the CPU copy is in memory.
   bool hasCpuCopy() const { return surface_ != nullptr; }
+  // True while a GPU copy is made.
+  bool hasGpuCopy() const { return tex_ != nullptr; }
 
   // The GPU texture for the current renderer, made on first use; null when nothing draws.
   SDL_Texture* Handle();
@@ -63,9 +65,13 @@ class Texture : public Asset {
   SDL_Texture* GreyHandle();
   // Drops the GPU copies (the next draw makes them again).
   void ReleaseGpu();
+  // Lets go of the GPU copies of file pictures not drawn since the render frame `sinceFrame` (they are
+  // made again from the file or the picture cache when next drawn); returns how many went.
+  static int ReleaseUndrawn(std::uint64_t sinceFrame);
 
  private:
   SDL_Texture* MakeTexture(SDL_Surface* s);
+  void DestroyGpu();
   // The CPU copy, read again from source_ when it was let go; null when it cannot be had.
   SDL_Surface* Pixels() const;
   // Lets the CPU copy go when it can be read again and nobody has read from it.
@@ -76,6 +82,7 @@ class Texture : public Asset {
   SDL_Texture* tex_ = nullptr;
   SDL_Texture* grey_ = nullptr;
   std::uint64_t generation_ = 0;
+  std::uint64_t drawnFrame_ = 0;
   int width_ = 0, height_ = 0;
   FilterMode filter_ = FilterMode::Bilinear;
   bool video_ = false;

@@ -13,6 +13,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/picture_warmer.h"
+#include "engine/render/render_system.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/text_mesh.h"
 #include "render_test_util.h"
@@ -180,6 +181,32 @@ TEST(RenderAssets, TheWarmerFillsTheCacheAndDropsWhatTheContentNoLongerMakes) {
   auto b = engine::Texture::LoadFile(content / "resources" / "deep" / "b.svg");
   ASSERT_NE(b, nullptr);
   EXPECT_GT(b->GetPixel(5, 5).b, 0.9f);
+}
+
+// A file picture that has not been drawn for a while (hidden, or its page turned) lets its GPU copy go;
+// when it is shown again it is made again and draws as before. A picture on the screen keeps its copy.
+TEST(RenderAssets, PicturesOffTheScreenLetTheirGpuCopyGo) {
+  Harness h;
+  rtest::MakeCamera(h);
+  auto shown = rtest::MakeSprite(h, "Shown", {0, 0, 1, 1}, {3, 0, 0});
+  auto* hidden = h.Create("Halves")->AddComponent<engine::SpriteRenderer>();
+  hidden->sprite = Resources::Load<engine::Sprite>("RenderTest/halves");
+  ASSERT_NE(hidden->sprite, nullptr);
+  const std::shared_ptr<engine::Texture> tex = hidden->sprite->texture;
+  h.Step(2);
+  EXPECT_TRUE(tex->hasGpuCopy());
+  const engine::Image before = h.Capture();
+  hidden->SetEnabled(false);
+  h.Step(static_cast<int>(engine::RenderSystem::kUndrawnFrames) + 60);
+  EXPECT_FALSE(tex->hasGpuCopy());
+  hidden->SetEnabled(true);
+  h.Step();
+  EXPECT_TRUE(tex->hasGpuCopy());
+  EXPECT_EQ(h.Capture().rgba, before.rgba);
+  // Drawn all along: kept.
+  h.Step(static_cast<int>(engine::RenderSystem::kUndrawnFrames) + 60);
+  EXPECT_TRUE(tex->hasGpuCopy());
+  (void)shown;
 }
 
 // A picture read from a file lets its CPU copy go once it is on the GPU, and reads it back when asked for
