@@ -1,8 +1,8 @@
 // Mixing 32 playing sources into one audio buffer of the SDL device's size (512 frames), against the
 // time one buffer lasts (the budget) and against a plain loop doing the same work on the same clips:
 // 16-bit samples converted and scaled, mono spread to both sides, clips looped, a quarter of the
-// sources summed into a group bus first. The mixer also measures peak and loudness of every source,
-// group and the master; the plain loop does not.
+// sources summed into a group bus first, and the peak and loudness (RMS) of every source, of the group
+// and of the master measured as the mixer measures them.
 #include "bench_support.h"
 #include <benchmark/benchmark.h>
 
@@ -63,10 +63,22 @@ struct PlainSource {
   std::shared_ptr<engine::AudioClip> clip;
   std::int64_t frame;
   bool grouped;
+  float peak = 0, rms = 0;
 };
+struct PlainLevels {
+  float peak = 0, rms = 0;
+};
+PlainLevels g_plainBus, g_plainMaster;
+PlainLevels Measure(const float* x, int n) {
+  PlainLevels l;
+  float sum = 0;
+  for (int k = 0; k < n; ++k) l.peak = std::max(l.peak, std::fabs(x[k])), sum += x[k] * x[k];
+  l.rms = n > 0 ? std::sqrt(sum / static_cast<float>(n)) : 0.0f;
+  return l;
+}
 std::vector<PlainSource> PlainSources() {
   std::vector<PlainSource> v;
-  for (int i = 0; i < kSources; ++i) v.push_back({Tone(i % 2 ? 2 : 1, 220 + 20 * i), i * 997, i % 4 == 0});
+  for (int i = 0; i < kSources; ++i) v.push_back({Tone(i % 2 ? 2 : 1, 220 + 20 * i), i * 997, i % 4 == 0, 0, 0});
   return v;
 }
 void PlainMix(std::vector<PlainSource>& sources, float* out, std::vector<float>& bus) {
@@ -78,20 +90,34 @@ void PlainMix(std::vector<PlainSource>& sources, float* out, std::vector<float>&
     const int ch = s.clip->channels();
     const std::int64_t total = s.clip->samples();
     float* target = s.grouped ? bus.data() : out;
+    float peak = 0, sum = 0;
     for (int i = 0; i < kBuffer;) {
       if (s.frame >= total) s.frame = 0;
       const int n = static_cast<int>(std::min<std::int64_t>(kBuffer - i, total - s.frame));
       const std::int16_t* src = data.data() + s.frame * ch;
       float* dst = target + static_cast<std::ptrdiff_t>(i) * 2;
-      if (ch == 1)
-        for (int k = 0; k < n; ++k) dst[2 * k] += src[k] * scale, dst[2 * k + 1] += src[k] * scale;
-      else
-        for (int k = 0; k < 2 * n; ++k) dst[k] += src[k] * scale;
+      if (ch == 1) {
+        for (int k = 0; k < n; ++k) {
+          const float x = src[k] * scale;
+          dst[2 * k] += x, dst[2 * k + 1] += x;
+          peak = std::max(peak, std::fabs(x)), sum += 2 * x * x;
+        }
+      } else {
+        for (int k = 0; k < 2 * n; ++k) {
+          const float x = src[k] * scale;
+          dst[k] += x;
+          peak = std::max(peak, std::fabs(x)), sum += x * x;
+        }
+      }
       s.frame += n;
       i += n;
     }
+    s.peak = peak;
+    s.rms = std::sqrt(sum / static_cast<float>(kBuffer * 2));
   }
+  g_plainBus = Measure(bus.data(), kBuffer * 2);
   for (int k = 0; k < kBuffer * 2; ++k) out[k] += bus[k] * 1.0f;
+  g_plainMaster = Measure(out, kBuffer * 2);
 }
 
 void BM_PlainMix32Sources(benchmark::State& state) {
@@ -124,7 +150,7 @@ int main(int argc, char** argv) {
   const double mix = r.a * 1e6, plain = r.b * 1e6;
   std::printf("\n%d sources into %d frames: %.1f us of a %.0f us buffer (%.2f%% of the budget); plain loop %.1f us\n",
               kSources, kBuffer, mix, budget, 100 * mix / budget, plain);
-  bench::TableRow("mix 32 sources, one buffer (vs a plain loop, same work)", bench::Figure(mix, "us"),
+  bench::TableRow("mix 32 sources, one buffer (vs a plain loop, same mixing and metering)", bench::Figure(mix, "us"),
                   bench::Figure(plain, "us"), plain / mix, "<= 10% of the buffer");
   bench::TableRow("mix 32 sources, share of the 10.7 ms buffer", bench::Figure(100 * mix / budget, "%"), "", budget / mix / 10,
                   "<= 10% (ratio >= 1)");

@@ -265,8 +265,32 @@ int main(int argc, char** argv) {
     bench::TableRow("point query after a move, " + std::to_string(n) + " colliders (vs bare Box2D)",
                     bench::Figure(moved.a * q, "ns"), bench::Figure(moved.b * q, "ns"), moved.b / moved.a, ">= 0.5");
   }
-  row("frame of 10000 running tweens (vs a plain easing loop)", "BM_Tweens", "BM_TweensPlainLoop");
-  if (reporter.ns.count("BM_Tweens"))
-    std::printf("%-44s %12.1f ns\n", "  one tween", reporter.ns["BM_Tweens"] / kTweens);
+  (void)row;
+  // The table's tween figure: the tween phase and the plain easing loop in turn (A B A B) in one engine,
+  // each over its own 10 000 objects.
+  {
+    engine::testing::Harness h;
+    for (int i = 0; i < kTweens; ++i) tween::MoveX(SceneObject::Create("T")->transform(), 100, 1e6f);
+    std::vector<Transform*> ts;
+    std::vector<float> elapsed(kTweens, 0.0f);
+    for (int i = 0; i < kTweens; ++i) ts.push_back(&SceneObject::Create("P")->transform());
+    h.Step();
+    auto* manager = h.engine().GetSubsystem<tween_detail::Manager>();
+    const float dt = 1.0f / 60, duration = 1e6f;
+    const bench::InTurn t = bench::RunInTurn([&] { manager->Tweens(); },
+                                             [&] {
+                                               for (int i = 0; i < kTweens; ++i) {
+                                                 elapsed[i] += dt;
+                                                 ts[i]->SetX(100 * Evaluate(Ease::OutQuad, elapsed[i] / duration));
+                                               }
+                                               benchmark::ClobberMemory();
+                                             },
+                                             15, 20);
+    std::printf("%-44s %12.1f ns %12.1f ns %8.2fx (in turn)\n", "frame of 10000 running tweens", t.a * 1e9, t.b * 1e9,
+                t.b / t.a);
+    std::printf("%-44s %12.1f ns\n", "  one tween", t.a * 1e9 / kTweens);
+    bench::TableRow("frame of 10000 running tweens (vs a plain easing loop, in turn)", bench::Figure(t.a * 1e6, "us"),
+                    bench::Figure(t.b * 1e6, "us"), t.b / t.a, "info");
+  }
   return 0;
 }

@@ -4,8 +4,8 @@
 Benchmark programs print rows as "TABLE|measure|project|baseline|ratio|goal"; whole-process figures
 (idle CPU of a still screen in a window, headless memory over many frames) are measured here, the start
 path in a window (first frame, start to menu, memory per scene) by start_path.py and the peers' sprite
-workload by peers/run.py. Ratios are
-speeds (higher is better) or, for memory, baseline/project. usage: bench/run_all.py BUILD_DIR [--quick]
+workload by peers/run.py. A ratio is always baseline / project (higher is better), and a row without a
+baseline has none (its goal column says what it is held to). usage: bench/run_all.py BUILD_DIR [--quick]
 """
 import os
 import re
@@ -29,7 +29,7 @@ def run(cmd, timeout=900):
         return ""
 
 
-for name in ["render_sprites", "motion_bench", "media_mix", "media_decode"]:
+for name in ["render_sprites", "motion_bench", "media_mix", "media_decode", "scene_build", "picture_cache"]:
     exe = os.path.join(build, "bench", "bench_" + name)
     if not os.path.exists(exe):
         rows.append([name, "not built", "", "", ""])
@@ -40,22 +40,48 @@ for name in ["render_sprites", "motion_bench", "media_mix", "media_decode"]:
             rows.append(line.split("|")[1:6])
 
 
-def peak_kb(args):
+def memory_within_scene(args):
+    """Runs the app and samples its resident memory every 10 ms; returns the samples taken after the last
+    scene switch (time, kB) and that scene's name, so that growth is read within one scene."""
+    import threading
+    import time
     with tempfile.TemporaryDirectory() as d:
-        out = subprocess.run(["/usr/bin/time", "-f", "%M", app, "--data-dir", os.path.join(d, "data")] + args,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600).stderr
-        nums = re.findall(r"^(\d+)\s*$", out, re.M)
-        return int(nums[-1]) if nums else 0
+        env = dict(os.environ, REVISTA_TRACE_START="1", XDG_CACHE_HOME=os.path.join(d, "cache"))
+        p = subprocess.Popen([app, "--data-dir", os.path.join(d, "data")] + args, env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
+        switched = [time.monotonic(), "(launch)"]
+
+        def reader():
+            for line in p.stderr:
+                parts = line.split()
+                if len(parts) == 4 and parts[0] == "trace" and parts[1] == "scene_loaded":
+                    switched[:] = [time.monotonic(), parts[2]]
+        th = threading.Thread(target=reader, daemon=True)
+        th.start()
+        samples = []
+        while p.poll() is None:
+            try:
+                with open(f"/proc/{p.pid}/status") as f:
+                    kb = next((int(l.split()[1]) for l in f if l.startswith("VmRSS:")), 0)
+            except OSError:
+                kb = 0
+            if kb:
+                samples.append((time.monotonic(), kb))
+            time.sleep(0.01)
+        th.join(timeout=5)
+        return [(t, k) for t, k in samples if t >= switched[0]], switched[1]
 
 
 if os.path.exists(app):
     print("running headless memory ...", file=sys.stderr)
-    for scene in ["Start", "RenderSample"]:
-        a = peak_kb(["--headless", "--frames", "600", "--scene", scene])
-        b = peak_kb(["--headless", "--frames", "5000", "--scene", scene])
-        if a and b:
-            rows.append([f"headless peak memory, {scene}, 5000 frames (vs 600)", f"{b / 1024:.0f} MB",
-                         f"{a / 1024:.0f} MB", f"{a / b:.2f}", ">= 0.95 (flat)"])
+    for scene in ["Interface", "RenderSample"]:
+        samples, seen = memory_within_scene(["--headless", "--frames", "5000", "--scene", scene])
+        if len(samples) >= 20:
+            t0, t1 = samples[0][0], samples[-1][0]
+            at = lambda share: min(samples, key=lambda s: abs(s[0] - (t0 + share * (t1 - t0))))[1]
+            early, late = at(0.1), at(0.9)
+            rows.append([f"headless memory within scene {seen}, 5000 frames: at 90% of the run (at 10%: {early / 1024:.0f} MB)",
+                         f"{late / 1024:.0f} MB ({100 * (late - early) / early:+.1f}%)", "", "", "<= +5% (flat)"])
     if not quick:
         print("running the start path in Xvfb ...", file=sys.stderr)
         for line in run([sys.executable, os.path.join(here, "start_path.py"), app, "5", "--table"], timeout=900).splitlines():

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/start_trace.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
 #include "framework/data/settings_factory.h"
@@ -50,6 +51,7 @@ void LoadingScreen::SetColor(float r, float g, float b, float a) {
   const engine::Color target(r, g, b, a);
   const float d = (r - 1) * (r - 1) + (g - 1) * (g - 1) + (b - 1) * (b - 1) + (a - 1) * (a - 1);
   const bool opaque = d < 1e-10f;
+  engine::TraceStart("loading_screen", opaque ? "fade_in" : "fade_out");
   auto fade = [&](engine::SpriteRenderer* sr) {
     engine::Ref<engine::SpriteRenderer> ref(sr);
     return engine::tween::To([ref] { return ref ? ref->color : engine::Color(); },
@@ -81,6 +83,7 @@ void LoadingScreen::SetColor(float r, float g, float b, float a) {
 }
 
 void LoadingScreen::FadeComplete(bool toOpaqueWhite) {
+  engine::TraceStart("loading_screen", toOpaqueWhite ? "shown" : "gone");
   if (toOpaqueWhite) {
     fadeDone_.Raise(this, 1);
     return;
