@@ -45,7 +45,7 @@ def rss_kb(pid):
     return 0
 
 
-def one_run(app, display, data, cache, settle=1.5):
+def one_run(app, display, data, cache, settle=1.5, until_warmed=False):
     marks = []  # (what, detail, seconds since exec)
     mem = {}  # scene -> list of rss samples
     if True:
@@ -54,6 +54,7 @@ def one_run(app, display, data, cache, settle=1.5):
         p = subprocess.Popen([app, "--data-dir", data], env=env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.PIPE, text=True)
         scene = ["(launch)"]
+        menu, warmed = [False], [False]
         done = threading.Event()
 
         def reader():
@@ -64,10 +65,14 @@ def one_run(app, display, data, cache, settle=1.5):
                     if parts[1] == "scene_loaded":
                         scene[0] = parts[2]
                     if parts[1] == "loading_screen" and parts[2] == "gone" and scene[0] == "Interface":
+                        menu[0] = True
+                    if parts[1] == "picture_cache":
+                        warmed[0] = True
+                    if menu[0] and (warmed[0] or not until_warmed):
                         done.set()
         th = threading.Thread(target=reader, daemon=True)
         th.start()
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + (240 if until_warmed else 60)
         end_at = None
         while p.poll() is None and time.monotonic() < deadline:
             mem.setdefault(scene[0], []).append(rss_kb(p.pid))
@@ -143,9 +148,10 @@ def main():
     warm_cache = os.path.join(tmp.name, "cache-warm")
     try:
         # One data folder for the warm runs, as a tablet keeps its own; the first run, not counted, fills
-        # their picture cache the way the first launch after installing does.
+        # their picture cache the way the first launch after installing does (it runs until the app says
+        # every picture is cached).
         data = os.path.join(tmp.name, "data")
-        one_run(app, display, data, warm_cache, settle=4)
+        one_run(app, display, data, warm_cache, until_warmed=True)
         for i in range(runs):
             marks, mem, peak = one_run(app, display, data, warm_cache)
             warm.append(analyse(marks))

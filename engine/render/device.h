@@ -19,5 +19,9 @@ void TouchContent();
 // The render system's frame count: a texture asked for its GPU copy is marked drawn in the current one.
 std::uint64_t Frame();
 void NextFrame();
+// The size SVG pictures are drawn at against their own size (the target against the content's reference
+// size), at most 1: their GPU copies are made at that size.
+float PictureScale();
+void SetPictureScale(float scale);
 
 }  // namespace engine::render_device

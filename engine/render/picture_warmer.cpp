@@ -3,12 +3,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "engine/core/start_trace.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 
-PictureWarmer::PictureWarmer(std::vector<std::filesystem::path> roots) {
-  worker_ = std::thread([this, roots = std::move(roots)] {
+PictureWarmer::PictureWarmer(std::vector<std::filesystem::path> roots, float scale) {
+  worker_ = std::thread([this, roots = std::move(roots), scale] {
     // Behind the frames and the film decoder: this thread only (Linux priorities are per thread).
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::vector<std::filesystem::path> entries;
@@ -21,14 +22,13 @@ PictureWarmer::PictureWarmer(std::vector<std::filesystem::path> roots) {
       for (; !ec && it != end; it.increment(ec)) {
         if (stop_) break;
         if (!it->is_regular_file(ec)) continue;
-        std::filesystem::path entry;
-        if (Texture::WarmPictureCache(it->path(), &entry)) ++warmed_;
-        if (!entry.empty()) entries.push_back(std::move(entry));
+        if (Texture::WarmPictureCache(it->path(), &entries, scale)) ++warmed_;
       }
       if (ec || stop_) complete = false;
     }
     // With every picture of the content seen, what the cache holds beyond them is of content gone.
     if (complete) pruned_ = Texture::PrunePictureCache(entries);
+    TraceStart("picture_cache", complete ? "warmed" : "stopped");
     done_ = true;
   });
 }

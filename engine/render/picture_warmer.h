@@ -12,7 +12,8 @@ namespace engine {
 
 class PictureWarmer {
  public:
-  explicit PictureWarmer(std::vector<std::filesystem::path> roots);
+  // `scale`: the size pictures are drawn at against their own (below 1, they are cached at it too).
+  explicit PictureWarmer(std::vector<std::filesystem::path> roots, float scale = 1);
   // Stops after the picture in hand and waits for the worker.
   ~PictureWarmer();
   PictureWarmer(const PictureWarmer&) = delete;

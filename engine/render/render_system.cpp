@@ -67,6 +67,7 @@ void RenderSystem::Boot(Engine& e) {
   int h = headless ? e.project().referenceHeight : 720;
   if (w <= 0 || h <= 0) w = 1920, h = 1080;
   if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) Log::Warning(std::string("PNG support missing: ") + IMG_GetError());
+  referenceHeight_ = e.project().referenceHeight;
   backend_ = RenderBackend::Create(headless, w, h, e.project().productName);
   if (!backend_) return;
   g_render = this;
@@ -90,6 +91,7 @@ void RenderSystem::Shutdown() {
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = nullptr;
   render_device::Set(nullptr);
+  render_device::SetPictureScale(1);
   backend_.reset();
   if (g_render == this) g_render = nullptr;
 }
@@ -118,6 +120,8 @@ void RenderSystem::SyncSize() {
   height_ = h;
   drewFrame_ = false;
   frameHoldsShown_ = false;
+  // Content is drawn to fit the target against its reference height: pictures are uploaded at that size.
+  if (referenceHeight_ > 0) render_device::SetPictureScale(static_cast<float>(h) / static_cast<float>(referenceHeight_));
   Screen::SetSize(w, h);
 }
 
@@ -250,7 +254,7 @@ void RenderSystem::Render() {
   if (framesPresented_++ == 0) {
     TraceStart("first_present");
     // In a window, the pictures of the scenes to come are rasterised into the cache from now on.
-    if (direct) warmer_ = std::make_unique<PictureWarmer>(Paths::contentRoots());
+    if (direct) warmer_ = std::make_unique<PictureWarmer>(Paths::contentRoots(), render_device::PictureScale());
   }
 }
 

@@ -101,6 +101,7 @@ class RenderSystem final : public Subsystem {
   std::uint64_t drawableStamp_ = 0;
   SDL_Texture* frame_ = nullptr;
   int width_ = 0, height_ = 0;
+  int referenceHeight_ = 0;
   float pointScaleX_ = 1, pointScaleY_ = 1;
   bool drewFrame_ = false;
   Stats stats_;

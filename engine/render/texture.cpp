@@ -41,6 +41,11 @@ std::uint64_t ContentStamp() { return g_content; }
 void TouchContent() { ++g_content; }
 std::uint64_t Frame() { return g_frame; }
 void NextFrame() { ++g_frame; }
+namespace {
+float g_pictureScale = 1;
+}  // namespace
+float PictureScale() { return g_pictureScale; }
+void SetPictureScale(float scale) { g_pictureScale = scale > 0 && scale < 1 ? scale : 1; }
 SDL_Renderer* Current() { return g_renderer; }
 std::uint64_t Generation() { return g_generation; }
 void Set(SDL_Renderer* r) {
@@ -238,14 +243,41 @@ std::filesystem::path PictureCacheFolder() {
   return root.empty() ? std::filesystem::path() : root / "pictures";
 }
 
-// Where the source's pixels are kept; empty when there is no cache folder.
-std::filesystem::path PictureCacheFile(const std::string& source) {
+// Where the source's pixels are kept (at its own size, or at width x height); empty when there is no
+// cache folder.
+std::filesystem::path PictureCacheFile(const std::string& source, int width = 0, int height = 0) {
   const std::filesystem::path folder = PictureCacheFolder();
   if (folder.empty()) return {};
-  char name[48];
-  // Drawn at its own size: the size is the source's, so the source's hash names it.
-  std::snprintf(name, sizeof name, "%016llx-own.px", static_cast<unsigned long long>(Fnv1a(source)));
+  char name[64];
+  if (width > 0 && height > 0)
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.px", static_cast<unsigned long long>(Fnv1a(source)), width, height);
+  else
+    std::snprintf(name, sizeof name, "%016llx-own.px", static_cast<unsigned long long>(Fnv1a(source)));
   return folder / name;
+}
+
+// The size of a cache entry whose frame holds exactly that many pixels (nothing is decompressed); false
+// when the file is no whole entry.
+bool PictureCacheSize(const std::filesystem::path& file, int& width, int& height) {
+  const auto bytes = ReadAll(file);
+  if (!bytes || bytes->size() < 16 || std::memcmp(bytes->data(), kPictureMagic, 4) != 0) return false;
+  std::uint32_t head[3];
+  std::memcpy(head, bytes->data() + 4, sizeof head);
+  if (head[0] != kPictureVersion || head[1] == 0 || head[2] == 0 || head[1] > 16384 || head[2] > 16384) return false;
+  const char* frame = bytes->data() + 16;
+  const size_t frameSize = bytes->size() - 16;
+  if (ZSTD_getFrameContentSize(frame, frameSize) != static_cast<unsigned long long>(head[1]) * head[2] * 4 ||
+      ZSTD_findFrameCompressedSize(frame, frameSize) != frameSize)
+    return false;
+  width = static_cast<int>(head[1]);
+  height = static_cast<int>(head[2]);
+  return true;
+}
+
+// The size a picture of width x height is uploaded at when pictures are drawn at `scale` of their size.
+void ScaledSize(int width, int height, float scale, int& w, int& h) {
+  w = std::max(1, static_cast<int>(std::lround(width * scale)));
+  h = std::max(1, static_cast<int>(std::lround(height * scale)));
 }
 
 SDL_Surface* ReadPictureCache(const std::filesystem::path& file) {
@@ -320,7 +352,7 @@ void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
 }
 
 // The picture's pixels (RGBA32, edges bled); null with the reason logged when it cannot be read.
-SDL_Surface* ReadPicture(const std::string& key) {
+SDL_Surface* ReadPicture(const std::string& key, int width = 0, int height = 0) {
   std::filesystem::path cacheFile;
   SDL_Surface* raw = nullptr;
   if (IsSvg(key)) {
@@ -338,12 +370,14 @@ SDL_Surface* ReadPicture(const std::string& key) {
       Log::Error("Cannot read the picture " + key + ": " + why);
       return nullptr;
     }
-    cacheFile = PictureCacheFile(*source);
+    // At its own size, or (smaller) at the size it is drawn at, rasterised at that size.
+    const bool scaled = width > 0 && height > 0;
+    cacheFile = PictureCacheFile(*source, width, height);
     if (!cacheFile.empty())
       if (SDL_Surface* cached = ReadPictureCache(cacheFile)) return cached;
     // Drawn at the size checked above, whatever the rasteriser makes of the file.
     if (SDL_RWops* rw = SDL_RWFromConstMem(source->data(), static_cast<int>(std::min<size_t>(source->size(), INT32_MAX)))) {
-      raw = IMG_LoadSizedSVG_RW(rw, static_cast<int>(size->width), static_cast<int>(size->height));
+      raw = IMG_LoadSizedSVG_RW(rw, scaled ? width : static_cast<int>(size->width), scaled ? height : static_cast<int>(size->height));
       SDL_RWclose(rw);
     }
   } else {
@@ -385,19 +419,37 @@ SDL_Surface* ReadPicture(const std::string& key) {
 
 }  // namespace
 
-bool Texture::WarmPictureCache(const std::filesystem::path& file, std::filesystem::path* entry) {
+bool Texture::WarmPictureCache(const std::filesystem::path& file, std::vector<std::filesystem::path>* entries, float scale) {
   if (!IsSvg(file)) return false;
   const auto source = ReadAll(file);
   if (!source) return false;
   const std::filesystem::path cacheFile = PictureCacheFile(*source);
   if (cacheFile.empty()) return false;
-  if (entry) *entry = cacheFile;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(cacheFile, ec)) return false;
-  SDL_Surface* s = ReadPicture(file.lexically_normal().string());
-  if (!s) return false;
-  SDL_FreeSurface(s);
-  return true;
+  if (entries) entries->push_back(cacheFile);
+  const std::string key = file.lexically_normal().string();
+  bool made = false;
+  int width = 0, height = 0;
+  if (!PictureCacheSize(cacheFile, width, height)) {
+    SDL_Surface* s = ReadPicture(key);
+    if (!s) return false;
+    width = s->w, height = s->h;
+    SDL_FreeSurface(s);
+    made = true;
+  }
+  // And at the size it is drawn at, when pictures are drawn smaller than their own size.
+  if (scale > 0 && scale < 1) {
+    int w = 0, h = 0, cw = 0, ch = 0;
+    ScaledSize(width, height, scale, w, h);
+    const std::filesystem::path scaled = PictureCacheFile(*source, w, h);
+    if (entries) entries->push_back(scaled);
+    if (!PictureCacheSize(scaled, cw, ch)) {
+      if (SDL_Surface* s = ReadPicture(key, w, h)) {
+        SDL_FreeSurface(s);
+        made = true;
+      }
+    }
+  }
+  return made;
 }
 
 int Texture::PrunePictureCache(const std::vector<std::filesystem::path>& kept) {
@@ -514,14 +566,24 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     if (auto it = FileCache().find(key); it != FileCache().end())
       if (auto t = it->second.lock()) return t;
   }
-  SDL_Surface* s = ReadPicture(key);
-  if (!s) return nullptr;
   auto t = std::make_shared<Texture>();
   t->source_ = key;
-  t->surface_ = s;
-  t->width_ = s->w;
-  t->height_ = s->h;
   t->name = file.stem().string();
+  // A picture with a whole cache entry takes its size from the entry; its pixels are read when first
+  // needed (at the size it is drawn at, for the GPU), so a scene's pictures are not all held at once.
+  bool lazy = false;
+  if (IsSvg(key))
+    if (auto source = ReadAll(key)) {
+      const std::filesystem::path entry = PictureCacheFile(*source);
+      lazy = !entry.empty() && PictureCacheSize(entry, t->width_, t->height_);
+    }
+  if (!lazy) {
+    SDL_Surface* s = ReadPicture(key);
+    if (!s) return nullptr;
+    t->surface_ = s;
+    t->width_ = s->w;
+    t->height_ = s->h;
+  }
   std::lock_guard g(g_fileLock);
   FileCache()[key] = t;
   for (auto it = FileCache().begin(); it != FileCache().end();)
@@ -615,9 +677,25 @@ SDL_Texture* Texture::Handle() {
     render_device::TouchContent();
     return tex_;
   }
-  if (!Pixels()) return nullptr;
-  tex_ = MakeTexture(surface_);
-  DropCpuCopy();
+  const float scale = render_device::PictureScale();
+  if (scale < 1 && !source_.empty() && !pixelsRead_ && IsSvg(source_)) {
+    // Drawn smaller than its own size: uploaded at that size (the CPU copy, when asked for, stays whole).
+    int w = 0, h = 0;
+    ScaledSize(width_, height_, scale, w, h);
+    if (SDL_Surface* small = ReadPicture(source_, w, h)) {
+      tex_ = MakeTexture(small);
+      SDL_FreeSurface(small);
+      if (surface_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+      }
+    }
+  }
+  if (!tex_) {
+    if (!Pixels()) return nullptr;
+    tex_ = MakeTexture(surface_);
+    DropCpuCopy();
+  }
   if (tex_ && !source_.empty()) {
     std::lock_guard g(g_uploadedLock);
     Uploaded().insert(this);

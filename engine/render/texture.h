@@ -1,6 +1,7 @@
 #pragma once
 // A picture that can be drawn: a GPU texture made on first use by the renderer that draws it, and the
-// pixels on the CPU. A picture read from a file lets its CPU copy go once it is uploaded and reads the file
+// pixels on the CPU. SVG pictures are uploaded at the size they are drawn at (the render system's picture
+// scale: the window against the content's reference size) when that is smaller than their own. A picture read from a file lets its CPU copy go once it is uploaded and reads the file
 // (or the picture cache) again when someone asks for pixels, a grey copy or a new upload; one that has been
 // read from keeps its copy. Film textures hold YUV planes instead.
 #include <cstdint>
@@ -38,10 +39,12 @@ class Texture : public Asset {
   static std::shared_ptr<Texture> Solid(Color c, int width = 1, int height = 1);
   // Reads a PNG or SVG file (SVG at its own size). Files already loaded are shared while someone holds them.
   static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
-  // Rasterises an SVG picture into the picture cache if it is not there yet (any thread); true when it did.
-  // Later loads of the picture read the cache instead of rasterising. `entry`, when given, receives the
-  // cache file the picture has (made now or before).
-  static bool WarmPictureCache(const std::filesystem::path& file, std::filesystem::path* entry = nullptr);
+  // Rasterises an SVG picture into the picture cache if it is not there yet (any thread), at its own size
+  // and, with a scale below 1, at that scale of it (the size it is drawn at); true when it made an entry.
+  // Later loads of the picture read the cache instead of rasterising. `entries`, when given, receives the
+  // cache files the picture has (made now or before).
+  static bool WarmPictureCache(const std::filesystem::path& file, std::vector<std::filesystem::path>* entries = nullptr,
+                               float scale = 1);
   // Removes the picture cache's entries other than `kept` (what the content makes today); returns how many.
   static int PrunePictureCache(const std::vector<std::filesystem::path>& kept);
   // A texture for film frames: planar YUV 4:2:0 (IYUV: Y, then U, then V), replaced by UpdateYUV.

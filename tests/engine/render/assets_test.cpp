@@ -1,4 +1,5 @@
 // Pictures, sprites, materials, shaders and atlases as resources and as run-time objects.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,9 +8,11 @@
 #include <functional>
 #include <set>
 
+#include "engine/core/engine.h"
 #include "engine/core/paths.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_loader.h"
+#include "engine/render/device.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/picture_warmer.h"
@@ -88,8 +91,10 @@ TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedon
   {
     const fs::path green = dir / "green.svg";
     std::ofstream(green) << "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='#00ff00'/></svg>";
-    fs::path greenEntry;
-    EXPECT_TRUE(engine::Texture::WarmPictureCache(green, &greenEntry));
+    std::vector<fs::path> greenEntries;
+    EXPECT_TRUE(engine::Texture::WarmPictureCache(green, &greenEntries));
+    ASSERT_EQ(greenEntries.size(), 1u);
+    const fs::path greenEntry = greenEntries[0];
     fs::copy_file(entry, dir / "two.entry", fs::copy_options::overwrite_existing);
     fs::copy_file(greenEntry, entry, fs::copy_options::overwrite_existing);
     fs::remove(greenEntry);
@@ -100,9 +105,9 @@ TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedon
     EXPECT_LT(t->GetPixel(0, 19).r, 0.1f);
   }
   fs::copy_file(dir / "two.entry", entry, fs::copy_options::overwrite_existing);
-  fs::path known;
+  std::vector<fs::path> known;
   EXPECT_FALSE(engine::Texture::WarmPictureCache(svg, &known));  // already there
-  EXPECT_EQ(known, entry);
+  EXPECT_EQ(known, std::vector<fs::path>{entry});
   struct Damage {
     const char* what;
     std::function<void(const fs::path&)> apply;
@@ -181,6 +186,40 @@ TEST(RenderAssets, TheWarmerFillsTheCacheAndDropsWhatTheContentNoLongerMakes) {
   auto b = engine::Texture::LoadFile(content / "resources" / "deep" / "b.svg");
   ASSERT_NE(b, nullptr);
   EXPECT_GT(b->GetPixel(5, 5).b, 0.9f);
+}
+
+// In a target smaller than the content's reference size an SVG picture goes to the GPU at the size it is
+// drawn at (and is cached at that size too), while its CPU copy, when asked for, is the whole picture.
+TEST(RenderAssets, SvgPicturesAreUploadedAtTheSizeTheyAreDrawnAt) {
+  namespace fs = std::filesystem;
+  Harness h;
+  const int reference = engine::Engine::Get().project().referenceHeight;
+  ASSERT_GT(reference, 0);
+  h.SetScreenSize(reference * 16 / 9 / 2, reference / 2);
+  EXPECT_FLOAT_EQ(engine::render_device::PictureScale(), 0.5f);
+  rtest::MakeCamera(h);
+  auto* r = h.Create("Halves")->AddComponent<engine::SpriteRenderer>();
+  r->sprite = Resources::Load<engine::Sprite>("RenderTest/halves");
+  ASSERT_NE(r->sprite, nullptr);
+  const std::shared_ptr<engine::Texture> tex = r->sprite->texture;
+  h.Step();
+  ASSERT_TRUE(tex->hasGpuCopy());
+  int w = 0, hh = 0;
+  SDL_QueryTexture(tex->Handle(), nullptr, nullptr, &w, &hh);
+  EXPECT_EQ(w, (tex->width() + 1) / 2);
+  EXPECT_EQ(hh, (tex->height() + 1) / 2);
+  std::set<std::string> entries;
+  for (const auto& e : fs::directory_iterator(engine::Paths::temporaryCachePath() / "pictures"))
+    entries.insert(e.path().filename().string().substr(16));
+  EXPECT_TRUE(entries.count("-own.px"));
+  EXPECT_TRUE(entries.count("-" + std::to_string(w) + "x" + std::to_string(hh) + ".px"));
+  // Both halves show where they belong, and the pixels read on the CPU are the whole picture's.
+  const engine::Image img = h.Capture();
+  const engine::Color32 left = rtest::PixelAtWorld(h, img, {-0.25f, 0}), right = rtest::PixelAtWorld(h, img, {0.25f, 0});
+  EXPECT_GT(left.r, 200);
+  EXPECT_GT(right.b, 200);
+  EXPECT_GT(tex->GetPixel(10, 10).r, 0.9f);
+  EXPECT_GT(tex->GetPixel(tex->width() - 10, 10).b, 0.9f);
 }
 
 // A file picture that has not been drawn for a while (hidden, or its page turned) lets its GPU copy go;
