@@ -92,10 +92,13 @@ if os.path.exists(app):
             if line.startswith("TABLE|"):
                 rows.append(line.split("|")[1:6])
         print("running idle CPU in Xvfb ...", file=sys.stderr)
-        for scene in ["Interface"]:
+        for scene in ["Interface", "Cantec"]:
             out = run(["sh", os.path.join(here, "idle_cpu.sh"), app, scene, "8", "5"], timeout=120).split()
             if len(out) >= 4:
-                rows.append([f"idle CPU, still {scene} in a window (% of a core)", out[2] + " %", "", "", "<= 10 %"])
+                if scene == "Cantec":  # the song starts by itself: only its seek handle moves
+                    rows.append(["CPU, song screen playing in a window (% of a core)", out[2] + " %", "", "", "<= 15 %"])
+                else:
+                    rows.append([f"idle CPU, still {scene} in a window (% of a core)", out[2] + " %", "", "", "<= 10 %"])
                 rows.append([f"peak memory in a window, {scene}", f"{int(out[3]) / 1024:.0f} MB", "", "", "<= 150 MB"])
 
 head = ["measure", "project", "baseline", "ratio", "goal"]
