@@ -248,8 +248,14 @@ DrawList::Change DrawList::ChangedRegion(const DrawList& shown, int width, int h
   }
   // Every change below the tolerance: the target keeps what it shows, and the kept list stays its record.
   if (!visible) return Change::Same;
-  const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1), top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
-  const int right = std::min(width, static_cast<int>(std::ceil(x1)) + 1), bottom = std::min(height, static_cast<int>(std::ceil(y1)) + 1);
+  // Clamped as floats before the conversion: a changed triangle that its clip hid leaves the bounds at
+  // their +-1e30 start, and vertices far off the target are legal; neither fits an int.
+  auto toPixel = [](float v, int hi) {
+    if (!(v > 0.0f)) return 0;  // also NaN
+    return v >= static_cast<float>(hi) ? hi : static_cast<int>(v);
+  };
+  const int left = toPixel(std::floor(x0) - 1.0f, width), top = toPixel(std::floor(y0) - 1.0f, height);
+  const int right = toPixel(std::ceil(x1) + 1.0f, width), bottom = toPixel(std::ceil(y1) + 1.0f, height);
   if (left >= right || top >= bottom) return Change::Same;  // all of it off the target
   region = {left, top, right - left, bottom - top};
   return Change::Region;
