@@ -1,6 +1,7 @@
 #include "framework/interface/scores/score_keeper.h"
 
 #include <charconv>
+#include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/exceptions.h"
@@ -124,6 +125,12 @@ std::vector<float> ScoreKeeper::Collect(const std::string& startWith, std::int32
     if (onlyCap >= 0 && parsed[0] != onlyCap) continue;
     if (parsed[1] < 1)
       throw engine::ArgumentOutOfRangeException("game", "The game number of \"" + key + "\" is below 1.");
+    // A chapter has a handful of games; a stored number past this bound comes from a damaged or edited
+    // file and would make the list billions of entries long.
+    constexpr std::int32_t kMaxGameNumber = 1000;
+    if (parsed[1] > kMaxGameNumber)
+      throw engine::ArgumentOutOfRangeException(
+          "game", "The game number of \"" + key + "\" is above " + std::to_string(kMaxGameNumber) + ".");
     const auto index = static_cast<std::size_t>(parsed[1] - 1);
     if (scores.size() <= index) scores.resize(index + 1, 0.0f);
     scores[index] = getScore(key);

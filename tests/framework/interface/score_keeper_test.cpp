@@ -85,6 +85,10 @@ TEST(ScoreKeeper, BadStoredKeysFailWithTheirErrorsInsteadOfReadingOutsideTheList
   ScoreKeeper::createInstance("keys2", false);
   ScoreKeeper::getInstance().setScore("cap1gamex", 50);
   EXPECT_THROW(ScoreKeeper::getInstance().getScoresForCap(1, 3), FormatException);
+  // A huge stored game number is refused instead of growing the list to that length.
+  ScoreKeeper::createInstance("keys3", false);
+  ScoreKeeper::getInstance().setScore("cap1game2000000000", 50);
+  EXPECT_THROW(ScoreKeeper::getInstance().getScoresForCap(1, 3), ArgumentOutOfRangeException);
 }
 
 TEST(ScoreKeeper, ClearedScoresStayClearedAfterARestart) {
