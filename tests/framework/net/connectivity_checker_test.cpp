@@ -162,8 +162,9 @@ TEST(ConnectivityChecker, ListenersHearCheckingThenTheResultOnTheMainThreadAndAS
   });
   ConnectivityChecker::CheckInternet();
   ConnectivityChecker::CheckInternet();
-  h.Step();
+  // Counted before a frame runs: probes that fail at once can end the check within the first frame.
   EXPECT_EQ(CheckerObjects(), 1);
+  h.Step();
   ASSERT_TRUE(StepUntilReal(h, [] { return ConnectivityChecker::Status() != ConnectivityStatus::CHECKING; }));
   EXPECT_EQ(heard, (std::vector<ConnectivityStatus>{ConnectivityStatus::CHECKING, ConnectivityStatus::NOT_CONNECTED}));
   for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
