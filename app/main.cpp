@@ -21,6 +21,7 @@
 #include "engine/core/subsystem.h"
 #include "engine/io/folder_lock.h"
 #include "engine/io/native_dialogs.h"
+#include "product/shell/auto_player.h"
 #include "product/startup/product_arguments.h"
 #include "product/startup/services_init.h"
 
@@ -43,6 +44,8 @@ const Option kOptions[] = {
     {"--screenshot", "FILE", "write a PNG of the last frame (headless default: revista-headless.png)"},
     {"--scene", "NAME", "start in this scene instead of the first one"},
     {"--check-content", nullptr, "check every scene and template of the content, list the problems, and exit"},
+    {"--autoplay", "GAME", "play the game (cap2game3 ...) from the main menu to its closing scene as a child would, then exit"},
+    {"--autoplay-wrong", nullptr, "with --autoplay: make a wrong choice first at every question"},
     {"--help", nullptr, "show this help and exit (also -h)"},
 };
 
@@ -119,6 +122,8 @@ int main(int argc, char** argv) {
   bool check = false;
   std::string screenshot;
   std::string scene;
+  std::string autoplay;
+  bool autoplayWrong = false;
 
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -150,6 +155,10 @@ int main(int argc, char** argv) {
       scene = next();
     } else if (a == "--check-content") {
       check = true;
+    } else if (a == "--autoplay") {
+      autoplay = next();
+    } else if (a == "--autoplay-wrong") {
+      autoplayWrong = true;
     } else if (a == "--help" || a == "-h") {
       PrintHelp(std::cout);
       return 0;
@@ -189,7 +198,9 @@ int main(int argc, char** argv) {
 
   config.headless = headless || check;
   config.fixedFrames = headless || check;
-  if (config.headless && frames < 0 && !check) {
+  if (autoplayWrong && autoplay.empty()) Fail("--autoplay-wrong needs --autoplay GAME");
+  // The player's own frame bound ends an automatic run.
+  if (config.headless && frames < 0 && !check && autoplay.empty()) {
     frames = 480;  // long enough to reach the main menu behind the logo film
     if (screenshot.empty()) screenshot = "revista-headless.png";
   }
@@ -234,6 +245,10 @@ int main(int argc, char** argv) {
         break;
     }
   }
+  if (!autoplay.empty() && !engine::SceneManager::SceneExists(autoplay)) {
+    std::cerr << "revista: no game scene named \"" << autoplay << "\"\n";
+    return 2;
+  }
   if (!scene.empty() && !engine::SceneManager::SceneExists(scene)) {
     std::cerr << "revista: no scene named \"" << scene << "\"; the scenes are:";
     for (const std::string& s : engine::SceneManager::AllSceneNames()) std::cerr << " " << s;
@@ -248,6 +263,16 @@ int main(int argc, char** argv) {
   engine::SceneManager::sceneLoaded().Add([&](const std::string& name) { firstLoaded = firstLoaded || name == first; });
   engine.Boot(scene.empty());
   if (!scene.empty()) engine::SceneManager::LoadScene(scene);
+  if (!autoplay.empty()) {
+    AutoPlayer::Options options;
+    options.wrongFirst = autoplayWrong;
+    // In a window, a pause before each tap lets a person follow it, and the conclusion is heard out.
+    options.thinkSeconds = config.headless ? 0.0f : 0.6f;
+    options.hearConclusionToEnd = true;
+    options.quitWhenOver = true;
+    options.seed = 1;
+    AutoPlayer::Play(autoplay, options);
+  }
   // The first scene is in place once the first frame has ended (at once for the project's first scene).
   int code = 0;
   long ran = 0;
@@ -260,6 +285,17 @@ int main(int argc, char** argv) {
     code = 1;
   } else {
     engine.Run(frames < 0 ? -1 : frames - ran);
+  }
+  if (!autoplay.empty()) {
+    const AutoPlayer* player = AutoPlayer::Current();
+    if (!player) {
+      std::cerr << "revista: the auto-player went away\n";
+      code = 1;
+    } else {
+      std::cout << "autoplay: " << player->Summary() << "\n";
+      for (const std::string& e : player->report().errors) std::cout << "autoplay: logged error: " << e << "\n";
+      if (player->state() != AutoPlayer::State::Done || !player->report().errors.empty()) code = 1;
+    }
   }
   if (code == 0 && !screenshot.empty()) {
     bool written = false;

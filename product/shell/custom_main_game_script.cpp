@@ -67,6 +67,12 @@ AutoPlayStep AutoPlayStep::Press(engine::KeyCode key, std::string what) {
   return s;
 }
 
+AutoPlayStep AutoPlayStep::NoWrongChoice(std::string why) {
+  AutoPlayStep s = Wait(std::move(why));
+  s.noWrongChoice = true;
+  return s;
+}
+
 void CustomMainGameScript::Die() {
   if (!KivUtils::Interface::GameEnd::MayEnd(ended_)) return;
   ended_ = true;

@@ -147,27 +147,42 @@ void HedgehogRunGame::OnAppleCollect() {
 }
 
 void HedgehogRunGame::OnHit(engine::Transform* obstaclePlace) {
+  CountWrongChoice();
   if (badFXSoundclip) sManager->Play(badFXSoundclip);
   PlayEffect(hitEffect, hedgehog->transform().position());
   if (obstaclePlace) PlayEffect(explodeEffect, obstaclePlace->position());
   mapTween.Kill();
 }
 
-AutoPlayStep HedgehogRunGame::NextAutoPlayStep() const {
-  if (ended() || !hedgehog || !hedgehog->TakesInput() || !obstacles) return AutoPlayStep::Wait("the hedgehog runs on");
+std::pair<const engine::SceneObject*, const engine::SceneObject*> HedgehogRunGame::ObstaclesAhead() const {
   const engine::Vec3 me = hedgehog->transform().position();
-  // The obstacles ahead, nearest first (they stand in the order they were placed).
+  // Nearest first: they stand in the order they were placed.
   const engine::SceneObject* next = nullptr;
-  const engine::SceneObject* after = nullptr;
   for (const engine::Transform* t : obstacles->transform().children()) {
     if (t->sceneObject().destroyPending()) continue;
     if (t->position().x < me.x - 1.5f) continue;
-    if (!next) next = &t->sceneObject();
-    else {
-      after = &t->sceneObject();
-      break;
-    }
+    if (next) return {next, &t->sceneObject()};
+    next = &t->sceneObject();
   }
+  return {next, nullptr};
+}
+
+AutoPlayStep HedgehogRunGame::WrongAutoPlayStep() const {
+  if (ended() || !hedgehog || !hedgehog->TakesInput() || !obstacles) return AutoPlayStep::Wait("the hedgehog runs on");
+  const engine::SceneObject* next = ObstaclesAhead().first;
+  const engine::Vec3 me = hedgehog->transform().position();
+  if (!next || next->transform().position().x - me.x > 6) return AutoPlayStep::Wait("no obstacle near");
+  const int lane = hedgehog->sideIndex;
+  const int blocked = LaneOf(next->transform().position().y);
+  if (lane == blocked) return AutoPlayStep::Wait("runs into " + next->name());
+  return blocked > lane ? AutoPlayStep::Press(engine::KeyCode::UpArrow, "up, into " + next->name())
+                        : AutoPlayStep::Press(engine::KeyCode::DownArrow, "down, into " + next->name());
+}
+
+AutoPlayStep HedgehogRunGame::NextAutoPlayStep() const {
+  if (ended() || !hedgehog || !hedgehog->TakesInput() || !obstacles) return AutoPlayStep::Wait("the hedgehog runs on");
+  const engine::Vec3 me = hedgehog->transform().position();
+  const auto [next, after] = ObstaclesAhead();
   if (!next || next->transform().position().x - me.x > 6) return AutoPlayStep::Wait("no obstacle near");
   const int lane = hedgehog->sideIndex;
   const int blocked = LaneOf(next->transform().position().y);

@@ -65,6 +65,10 @@ class HedgehogRunGame : public CustomMainGameScript {
 
   // Up or down arrows that keep the hedgehog out of the lane of the next obstacle ahead.
   AutoPlayStep NextAutoPlayStep() const override;
+  // Into the lane of the next obstacle ahead (the run then starts again).
+  AutoPlayStep WrongAutoPlayStep() const override;
+  // One question: the run to the apple.
+  std::string AutoPlayQuestion() const override { return "the run to the apple"; }
 
   void Start() override;
 
@@ -72,6 +76,8 @@ class HedgehogRunGame : public CustomMainGameScript {
 
  private:
   int ObstaclePictureCount() const;
+  // The nearest obstacle not yet passed, and the one after it (null when none).
+  std::pair<const engine::SceneObject*, const engine::SceneObject*> ObstaclesAhead() const;
   engine::SceneObject* PlayEffect(const std::shared_ptr<engine::Prefab>& effect, engine::Vec3 at);
   void OnSideClick();
   void OnAppleFound();

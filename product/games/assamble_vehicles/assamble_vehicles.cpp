@@ -161,6 +161,7 @@ void AssambleVehicles::Judge() {
   const unsigned asked = fullVehicle->CurrentChildIndex();
   if (leftVehicleClicked->CurrentChildIndex() != asked || rightVehicleClicked->CurrentChildIndex() != asked) {
     engine::Log::Info("Bad click!");
+    CountWrongChoice();
     PlayBad();
     ClearSelections();
     return;
@@ -203,4 +204,21 @@ AutoPlayStep AssambleVehicles::NextAutoPlayStep() const {
   const ObjectSequence* left = leftVehicles[static_cast<std::size_t>(leftCorrectIndex)].get();
   if (leftVehicleClicked.get() != left) return AutoPlayStep::TapOn(left->sceneObject());
   return AutoPlayStep::TapOn(rightVehicles[static_cast<std::size_t>(rightCorrectIndex)]->sceneObject());
+}
+
+AutoPlayStep AssambleVehicles::WrongAutoPlayStep() const {
+  const AutoPlayStep right = NextAutoPlayStep();
+  if (right.kind != AutoPlayStep::Kind::Tap) return right;
+  // With no left half chosen: a left half of another vehicle; then any right half of another vehicle.
+  const bool leftChosen = static_cast<bool>(leftVehicleClicked);
+  const auto& side = leftChosen ? rightVehicles : leftVehicles;
+  const int correct = leftChosen ? rightCorrectIndex : leftCorrectIndex;
+  for (std::size_t i = 0; i < side.size(); ++i) {
+    if (static_cast<int>(i) == correct || !side[i] || !side[i]->sceneObject().activeInHierarchy()) continue;
+    if (leftChosen && side[i].get() == rightVehicleClicked.get()) continue;
+    AutoPlayStep step = AutoPlayStep::TapOn(side[i]->sceneObject());
+    step.what = "wrong: " + side[i]->sceneObject().name();
+    return step;
+  }
+  return AutoPlayStep::NoWrongChoice("no other half is shown");
 }

@@ -45,6 +45,8 @@ class AssambleVehicles : public QuestionGame {
 
   // Selects the left half of the vehicle, then the right one.
   AutoPlayStep NextAutoPlayStep() const override;
+  // A pair that does not make the vehicle: another left half, or the right one's neighbour.
+  AutoPlayStep WrongAutoPlayStep() const override;
 
   static void Describe(engine::Fields<AssambleVehicles>& f);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider2d.h"
 #include "framework/input/particle_system_event.h"
 #include "framework/visual/object_sequence.h"
 #include "framework/visual/sequence_mouse_events.h"
@@ -110,6 +111,7 @@ void QuestionGame::Celebrate(engine::SceneObject*) {
 
 void QuestionGame::Wrong(engine::SceneObject* picture) {
   engine::Log::Info("Bad click!");
+  CountWrongChoice();
   PlayBad();
   MarkWrong(picture);
   alreadyClicked.emplace_back(picture);
@@ -150,6 +152,33 @@ AutoPlayStep QuestionGame::NextAutoPlayStep() const {
   engine::SceneObject* right = RightAnswer();
   if (!right) return AutoPlayStep::Wait("the game names no right answer");
   return AutoPlayStep::TapOn(*right);
+}
+
+AutoPlayStep QuestionGame::WrongAutoPlayStep() const {
+  const AutoPlayStep right = NextAutoPlayStep();
+  if (right.kind != AutoPlayStep::Kind::Tap) return right;
+  engine::SceneObject* wrong = WrongAnswer();
+  if (!wrong) return AutoPlayStep::NoWrongChoice("no picture shown is wrong");
+  AutoPlayStep step = AutoPlayStep::TapOn(*wrong);
+  step.what = "wrong: " + wrong->name();
+  return step;
+}
+
+std::string QuestionGame::AutoPlayQuestion() const {
+  const std::string clip = QuestionClip();
+  return "question " + std::to_string(round) + (clip.empty() ? std::string() : ": " + clip);
+}
+
+engine::SceneObject* QuestionGame::WrongAnswer() const {
+  for (const Clickable& c : clickable_) {
+    engine::SceneObject* o = c.object.get();
+    if (!o || !o->activeInHierarchy() || o == reListenButton.get() || o->destroyPending()) continue;
+    auto* collider = o->GetComponent<engine::Collider2D>();
+    if (!collider || !collider->enabled()) continue;
+    if (IsRight(o) || !Accepts(o, MouseEventType::CLICK)) continue;
+    return o;
+  }
+  return nullptr;
 }
 
 void QuestionGame::MakeClickable(engine::SceneObject* picture) {

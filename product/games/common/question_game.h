@@ -101,6 +101,10 @@ class QuestionGame : public CustomMainGameScript {
   bool IsClickable(const engine::SceneObject* picture) const;
   // A child who knows the answer taps RightAnswer() once taps are taken.
   AutoPlayStep NextAutoPlayStep() const override;
+  // When the right answer could be tapped, a tap on WrongAnswer() instead.
+  AutoPlayStep WrongAutoPlayStep() const override;
+  // "question 2: kemi_3": the round and the clip that asks it.
+  std::string AutoPlayQuestion() const override;
   static const char* PhaseName(Phase p);
 
   static void Describe(engine::Fields<QuestionGame>& f);
@@ -114,6 +118,9 @@ class QuestionGame : public CustomMainGameScript {
   virtual bool IsRight(engine::SceneObject* picture) const = 0;
   // The picture a child who knows the answer taps now (null: none, or more than a tap is needed).
   virtual engine::SceneObject* RightAnswer() const { return nullptr; }
+  // A picture a child could tap now that does not answer the question (null: none). By default the
+  // first picture made clickable that is shown, takes taps, is not right and was not tapped before.
+  virtual engine::SceneObject* WrongAnswer() const;
   // The "VOICE" clip of the current question; empty: the game speaks no question.
   virtual std::string QuestionClip() const { return {}; }
   virtual void PlayQuestion();

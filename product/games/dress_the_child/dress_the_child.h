@@ -37,6 +37,8 @@ class DressTheChild : public QuestionGame {
   void Right(engine::SceneObject* picture) override;
   // Any choice will do: OK.
   AutoPlayStep NextAutoPlayStep() const override;
+  // No garment is wrong.
+  AutoPlayStep WrongAutoPlayStep() const override { return AutoPlayStep::NoWrongChoice("any garment will do"); }
 
   static void Describe(engine::Fields<DressTheChild>& f);
 

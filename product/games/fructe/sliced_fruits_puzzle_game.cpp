@@ -120,6 +120,7 @@ void SlicedFruitsPuzzleGame::Right(engine::SceneObject* picture) {
 }
 
 void SlicedFruitsPuzzleGame::Wrong(engine::SceneObject* picture) {
+  CountWrongChoice();
   PlayBad();
   PlayEffect(badEffect, picture->transform().position());
   if (ObjectSequence* slot = SlotOf(picture)) slot->sceneObject().SetActive(false);

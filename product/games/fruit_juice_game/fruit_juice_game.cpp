@@ -262,6 +262,7 @@ void FruitJuiceGame::FruitClicked(SceneObject* picture, MouseEventType type) {
 
   if (!IsRightKind(kind)) {
     engine::Log::Info("Bad!");
+    CountWrongChoice();
     if (badFXSoundclip) sManager->Play(badFXSoundclip);
     PlayEffect(badEffect, at);
     return;
@@ -360,15 +361,35 @@ void FruitJuiceGame::OnFade(FadeScreen*, FadeState state) {
   }
 }
 
+namespace {
+// A grown fruit on screen of a right kind (right = true) or of another kind.
+SceneObject* GrownFruit(const FruitJuiceGame& game, bool right) {
+  for (SceneObject* picture : game.VisibleFruitPictures()) {
+    const auto* fruit = picture->transform().parent()->sceneObject().GetComponent<ObjectSequence>();
+    if (!fruit || game.IsRightKind(FruitJuiceGame::KindOf(*fruit)) != right) continue;
+    // A fruit still growing in is too small to be seen and tapped.
+    if (fruit->transform().localScale().x < 0.6f) continue;
+    return picture;
+  }
+  return nullptr;
+}
+}  // namespace
+
 AutoPlayStep FruitJuiceGame::NextAutoPlayStep() const {
   if (ended()) return AutoPlayStep::Wait("the game has ended");
   if (!canClick) return AutoPlayStep::Wait("the juice fills or the round changes");
-  for (SceneObject* picture : VisibleFruitPictures()) {
-    const auto* fruit = picture->transform().parent()->sceneObject().GetComponent<ObjectSequence>();
-    if (!fruit || !IsRightKind(KindOf(*fruit))) continue;
-    // A fruit still growing in is too small to be seen and tapped.
-    if (fruit->transform().localScale().x < 0.6f) continue;
-    return AutoPlayStep::TapOn(*picture);
-  }
+  if (SceneObject* picture = GrownFruit(*this, true)) return AutoPlayStep::TapOn(*picture);
   return AutoPlayStep::Wait("no right fruit is on screen yet");
 }
+
+AutoPlayStep FruitJuiceGame::WrongAutoPlayStep() const {
+  const AutoPlayStep right = NextAutoPlayStep();
+  if (right.kind != AutoPlayStep::Kind::Tap) return right;
+  SceneObject* picture = GrownFruit(*this, false);
+  if (!picture) return AutoPlayStep::NoWrongChoice("every fruit shown is right");
+  AutoPlayStep step = AutoPlayStep::TapOn(*picture);
+  step.what = "wrong: " + picture->name();
+  return step;
+}
+
+std::string FruitJuiceGame::AutoPlayQuestion() const { return "round " + std::to_string(round) + ": " + askedJuiceString1; }

@@ -101,6 +101,10 @@ class FruitJuiceGame : public CustomMainGameScript {
 
   // Taps a visible right fruit once taps are taken and the fruit has grown enough to be seen.
   AutoPlayStep NextAutoPlayStep() const override;
+  // A grown fruit of another kind.
+  AutoPlayStep WrongAutoPlayStep() const override;
+  // "round 2: mar": the round and the fruits asked.
+  std::string AutoPlayQuestion() const override;
 
   static void Describe(engine::Fields<FruitJuiceGame>& f);
 

@@ -80,6 +80,7 @@ void LeavesCollectGame::OnLeafClick(LeavesType type, Leaves* leaf) {
   if (isGameFinished || !leaf) return;
   const engine::Vec3 at = leaf->transform().position();
   if (type != leavesType) {
+    CountWrongChoice();
     PlayBad();
     PlayEffect(badEffect, at);
     engine::Destroy(&leaf->sceneObject());
@@ -123,10 +124,10 @@ void LeavesCollectGame::Relisten(engine::SceneObject*, MouseEventType type) {
   PlayQuestion();
 }
 
-Leaves* LeavesCollectGame::CatchableLeaf() const {
+Leaves* LeavesCollectGame::CatchableLeaf(bool asked) const {
   Leaves* best = nullptr;
   for (const auto& leaf : spawnedLeaves) {
-    if (!leaf || leaf->sceneObject().destroyPending() || !leaf->IsClickable || leaf->leaveType != leavesType) continue;
+    if (!leaf || leaf->sceneObject().destroyPending() || !leaf->IsClickable || (leaf->leaveType == leavesType) != asked) continue;
     const engine::Vec3 p = leaf->transform().position();
     // On screen, and not about to leave it.
     if (p.x < -7.5f || p.x > 7.5f || p.y < -4.5f || p.y > 4.5f) continue;
@@ -140,4 +141,13 @@ AutoPlayStep LeavesCollectGame::NextAutoPlayStep() const {
   Leaves* leaf = CatchableLeaf();
   if (!leaf || !leaf->picture()) return AutoPlayStep::Wait("no leaf of the asked colour on screen");
   return AutoPlayStep::TapOn(*leaf->picture());
+}
+
+AutoPlayStep LeavesCollectGame::WrongAutoPlayStep() const {
+  if (isGameFinished) return AutoPlayStep::Wait("the game is over");
+  Leaves* leaf = CatchableLeaf(false);
+  if (!leaf || !leaf->picture()) return AutoPlayStep::Wait("no leaf of the other colour on screen");
+  AutoPlayStep step = AutoPlayStep::TapOn(*leaf->picture());
+  step.what = "wrong: a leaf of the other colour";
+  return step;
 }

@@ -56,10 +56,12 @@ class LeavesCollectGame : public QuestionGame {
   void OnLeafClick(LeavesType type, Leaves* leaf);
   void OnLeafLanded();
   void Relisten(engine::SceneObject* target, KivUtils::Events::MouseEventType type) override;
-  // A live, clickable leaf of the asked colour on screen (null when none).
-  Leaves* CatchableLeaf() const;
+  // A live, clickable leaf of the asked colour (or, asked = false, of the other) on screen; null when none.
+  Leaves* CatchableLeaf(bool asked = true) const;
 
   AutoPlayStep NextAutoPlayStep() const override;
+  // A leaf of the other colour on screen.
+  AutoPlayStep WrongAutoPlayStep() const override;
 
   static void Describe(engine::Fields<LeavesCollectGame>& f);
 

@@ -167,6 +167,7 @@ void VegetablePlaceSelectGame::Right(engine::SceneObject* picture) {
 }
 
 void VegetablePlaceSelectGame::Wrong(engine::SceneObject* picture) {
+  CountWrongChoice();
   PlayBad();
   PlayEffect(badEffect, picture->transform().position());
   engine::Transform* vegetable = picture->transform().parent();

@@ -112,6 +112,7 @@ void PipesVegetablesGame::Right(engine::SceneObject* piece) {
 }
 
 void PipesVegetablesGame::Wrong(engine::SceneObject* piece) {
+  CountWrongChoice();
   PlayBad();
   PlayEffect(badEffect, piece->transform().position());
   engine::Destroy(piece);
