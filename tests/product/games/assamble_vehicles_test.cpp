@@ -10,6 +10,7 @@
 #include "engine/testing/harness.h"
 #include "framework/interface/game_end.h"
 #include "product/games/assamble_vehicles/assamble_vehicles.h"
+#include "tests/product/games/question_games_support.h"
 #include "tests/support/scene_support.h"
 
 using namespace engine;
@@ -18,27 +19,11 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
-// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
-void Shoot(Harness& h, const std::string& name) {
-  h.SetScreenSize(1280, 720);
-  h.Step();
-  h.Screenshot("/tmp/game_" + name + ".png");
-  h.SetScreenSize(480, 270);
-}
+using qgames::Shoot;
 
-class VehiclesGame : public ::testing::Test {
+class VehiclesGame : public qgames::GameSceneTest<AssambleVehicles> {
  public:
-  void SetUp() override {
-    GameEnd::Ended().Add([this](Component*) { ++ended; });
-  }
-  void Open(std::uint32_t seed) {
-    Random::Seed(seed);
-    h.SetScreenSize(480, 270);  // a small frame: drawing is most of a frame's cost
-    h.LoadScene("cap2game4");
-    h.Step();  // the game has set up and asked
-    game = scenetest::FindInScene<AssambleVehicles>();
-    ASSERT_NE(game, nullptr);
-  }
+  VehiclesGame() : GameSceneTest("cap2game4") {}
   ::testing::AssertionResult UntilOpen(int asked) {
     return scenetest::StepUntil(
         h, [&] { return game->canClick && game->asked == asked; }, "vehicle " + std::to_string(asked), 900,
@@ -73,10 +58,6 @@ class VehiclesGame : public ::testing::Test {
   }
   SceneObject& Left(int i) { return game->leftVehicles[static_cast<std::size_t>(i)]->sceneObject(); }
   SceneObject& Right(int i) { return game->rightVehicles[static_cast<std::size_t>(i)]->sceneObject(); }
-
-  Harness h{Harness::ProductContent()};
-  AssambleVehicles* game = nullptr;
-  int ended = 0;
 };
 
 TEST_F(VehiclesGame, FiveVehiclesPlayedRightEndInOutro) {

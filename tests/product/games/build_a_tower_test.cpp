@@ -10,6 +10,7 @@
 #include "engine/testing/harness.h"
 #include "framework/interface/game_end.h"
 #include "product/games/build_a_tower/build_a_tower.h"
+#include "tests/product/games/question_games_support.h"
 #include "tests/support/scene_support.h"
 
 using namespace engine;
@@ -18,32 +19,16 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
-// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
-void Shoot(Harness& h, const std::string& name) {
-  h.SetScreenSize(1280, 720);
-  h.Step();
-  h.Screenshot("/tmp/game_" + name + ".png");
-  h.SetScreenSize(480, 270);
-}
+using qgames::Shoot;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-class TowerGame : public ::testing::Test {
+class TowerGame : public qgames::GameSceneTest<BuildATower> {
  public:
-  void SetUp() override {
-    GameEnd::Ended().Add([this](Component*) { ++ended; });
-  }
-  void Open(std::uint32_t seed) {
-    Random::Seed(seed);
-    h.SetScreenSize(480, 270);  // a small frame: drawing is most of a frame's cost
-    h.LoadScene("cap2game3");
-    h.Step();  // the game has set up and asked
-    game = scenetest::FindInScene<BuildATower>();
-    ASSERT_NE(game, nullptr);
-  }
+  TowerGame() : GameSceneTest("cap2game3") {}
   ::testing::AssertionResult UntilOpen(int block) {
     return scenetest::StepUntil(
         h, [&] { return game->canClick && game->blockIndex == block && !game->ChoosersMoving(); },
@@ -91,10 +76,6 @@ class TowerGame : public ::testing::Test {
         return c;
     return nullptr;
   }
-
-  Harness h{Harness::ProductContent()};
-  BuildATower* game = nullptr;
-  int ended = 0;
 };
 
 TEST_F(TowerGame, EveryBlockPlayedRightBuildsTheTowerAndEndsInOutro) {

@@ -11,6 +11,7 @@
 #include "framework/interface/game_end.h"
 #include "product/games/dress_the_child/dress_the_child.h"
 #include "product/games/dress_the_children/dress_the_children.h"
+#include "tests/product/games/question_games_support.h"
 #include "tests/support/scene_support.h"
 
 using namespace engine;
@@ -18,13 +19,7 @@ using KivUtils::Interface::GameEnd;
 
 namespace {
 
-// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
-void Shoot(Harness& h, const std::string& name) {
-  h.SetScreenSize(1280, 720);
-  h.Step();
-  h.Screenshot("/tmp/game_" + name + ".png");
-  h.SetScreenSize(480, 270);
-}
+using qgames::Shoot;
 
 class Dressing : public ::testing::Test {
  public:

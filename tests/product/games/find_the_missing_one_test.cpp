@@ -8,6 +8,7 @@
 #include "engine/testing/harness.h"
 #include "framework/interface/game_end.h"
 #include "product/games/find_the_missing_one/find_the_missing_one.h"
+#include "tests/product/games/question_games_support.h"
 #include "tests/support/scene_support.h"
 
 using namespace engine;
@@ -16,27 +17,11 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
-// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
-void Shoot(Harness& h, const std::string& name) {
-  h.SetScreenSize(1280, 720);
-  h.Step();
-  h.Screenshot("/tmp/game_" + name + ".png");
-  h.SetScreenSize(480, 270);
-}
+using qgames::Shoot;
 
-class MissingToyGame : public ::testing::Test {
+class MissingToyGame : public qgames::GameSceneTest<FindTheMissingOne> {
  public:
-  void SetUp() override {
-    GameEnd::Ended().Add([this](Component*) { ++ended; });
-  }
-  void Open(std::uint32_t seed) {
-    Random::Seed(seed);
-    h.SetScreenSize(480, 270);  // a small frame: drawing is most of a frame's cost
-    h.LoadScene("cap2game2");
-    h.Step();  // the game has set up and asked
-    game = scenetest::FindInScene<FindTheMissingOne>();
-    ASSERT_NE(game, nullptr);
-  }
+  MissingToyGame() : GameSceneTest("cap2game2") {}
   ::testing::AssertionResult UntilOpen(int asked) {
     return scenetest::StepUntil(
         h, [&] { return game->canClick && game->asked == asked; }, "row " + std::to_string(asked), 900,
@@ -67,10 +52,6 @@ class MissingToyGame : public ::testing::Test {
     EXPECT_EQ(static_cast<int>(game->downToys[static_cast<std::size_t>(game->correctDownToyIndex)]->CurrentChildIndex()), shown);
   }
   SceneObject& Choice(int i) { return game->downToys[static_cast<std::size_t>(i)]->sceneObject(); }
-
-  Harness h{Harness::ProductContent()};
-  FindTheMissingOne* game = nullptr;
-  int ended = 0;
 };
 
 TEST_F(MissingToyGame, FiveRowsPlayedRightEndInOutro) {

@@ -12,6 +12,7 @@
 #include "framework/interface/game_end.h"
 #include "framework/sound/sound_manager.h"
 #include "product/games/fruit_juice_game/fruit_juice_game.h"
+#include "tests/product/games/question_games_support.h"
 #include "tests/support/scene_support.h"
 
 using namespace engine;
@@ -21,13 +22,7 @@ using KivUtils::Visual::ObjectSequence;
 
 namespace {
 
-// A picture of the game as the child sees it, for looking at by hand (a larger frame for one step).
-void Shoot(Harness& h, const std::string& name) {
-  h.SetScreenSize(1280, 720);
-  h.Step();
-  h.Screenshot("/tmp/game_" + name + ".png");
-  h.SetScreenSize(480, 270);
-}
+using qgames::Shoot;
 
 ::testing::AssertionResult Near(Color a, Color b) {
   const float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b), std::fabs(a.a - b.a)});
@@ -36,19 +31,9 @@ void Shoot(Harness& h, const std::string& name) {
                                        << b.r << ", " << b.g << ", " << b.b << ", " << b.a << ")";
 }
 
-class JuiceGame : public ::testing::Test {
+class JuiceGame : public qgames::GameSceneTest<FruitJuiceGame> {
  public:
-  void SetUp() override {
-    GameEnd::Ended().Add([this](Component*) { ++ended; });
-  }
-  void Open(std::uint32_t seed) {
-    Random::Seed(seed);
-    h.SetScreenSize(480, 270);  // a small frame: drawing is most of a frame's cost
-    h.LoadScene("cap3game1");
-    h.Step();  // the game has set up and asked
-    game = Ref<FruitJuiceGame>(scenetest::FindInScene<FruitJuiceGame>());
-    ASSERT_TRUE(game);
-  }
+  JuiceGame() : GameSceneTest("cap3game1") {}
   float Level() const { return game->juice->transform().localScale().y; }
   Color JuiceColour() const { return game->juice->color; }
   ::testing::AssertionResult UntilOpen(int round) {
@@ -81,10 +66,6 @@ class JuiceGame : public ::testing::Test {
       ASSERT_TRUE(scenetest::StepUntil(h, [&] { return !game || game->canClick || Level() >= 0.85f; }, "the fill", 200));
     }
   }
-
-  Harness h{Harness::ProductContent()};
-  Ref<FruitJuiceGame> game;
-  int ended = 0;
 };
 
 TEST_F(JuiceGame, ThreeSingleRoundsThenATwoFruitOneEndInOutro) {

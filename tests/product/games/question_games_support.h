@@ -1,9 +1,13 @@
 #pragma once
-// What the question games' tests share: the product started to a still main menu, a game started from
-// its menu button (through its opening) or from a chapter's element, the game played through its own
-// auto-player steps with a look at the game before each tap, and the clip the closing scene speaks.
+// What the games' tests share: the product started to a still main menu, a game started from its menu
+// button (through its opening) or from a chapter's element, the game played through its own auto-player
+// steps with a look at the game before each tap, and the clip the closing scene speaks; a game scene
+// opened on its own with a seed (GameSceneTest), and pictures of the games for a look by eye, written
+// only when REVISTA_TEST_SHOTS names a folder.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -125,14 +129,57 @@ inline int PlayingCount(const std::string& layer, const std::string& name) {
   return n;
 }
 
-// Headless pictures of the games for a look by eye, in the temporary folder.
-inline void Picture(engine::Harness& h, const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / "revista_question_games";
+// The folder that REVISTA_TEST_SHOTS names, or empty: pictures are not written.
+inline std::filesystem::path ShotsFolder() {
+  const char* dir = std::getenv("REVISTA_TEST_SHOTS");
+  return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+// A picture of the game as the child sees it (a 1280 x 720 frame for one step), as <name>.png in the
+// REVISTA_TEST_SHOTS folder; the frame goes back to width x height. The step is taken either way, so a
+// run with pictures plays the same as one without.
+inline void Shoot(engine::Harness& h, const std::string& name, int width = 480, int height = 270) {
+  const std::filesystem::path dir = ShotsFolder();
+  if (dir.empty()) {
+    h.Step();
+    return;
+  }
   std::filesystem::create_directories(dir);
   h.SetScreenSize(1280, 720);
   h.Step();
   h.Screenshot(dir / (name + ".png"));
-  Small(h);
+  h.SetScreenSize(width, height);
 }
+
+// The same for the tests that play in the small frame.
+inline void Picture(engine::Harness& h, const std::string& name) { Shoot(h, name, 320, 180); }
+
+// A game scene of the product opened on its own (no opening, no menu) with a seed: `game` is its
+// controller (null once its scene is gone), `ended` counts the games that ended since the test began.
+template <class Game>
+class GameSceneTest : public ::testing::Test {
+ public:
+  explicit GameSceneTest(std::string scene) : scene_(std::move(scene)) {}
+  void SetUp() override {
+    endedToken_ = KivUtils::Interface::GameEnd::Ended().Add([this](engine::Component*) { ++ended; });
+  }
+  void TearDown() override { KivUtils::Interface::GameEnd::Ended().Remove(endedToken_); }
+  void Open(std::uint32_t seed) {
+    engine::Random::Seed(seed);
+    h.SetScreenSize(480, 270);  // a small frame: drawing is most of a frame's cost
+    h.LoadScene(scene_);
+    h.Step();  // the game has set up and asked
+    game = scenetest::FindInScene<Game>();
+    ASSERT_TRUE(game) << "no game in " << scene_;
+  }
+
+  engine::Harness h{engine::Harness::ProductContent()};
+  engine::Ref<Game> game;
+  int ended = 0;
+
+ private:
+  std::string scene_;
+  KivUtils::Interface::GameEnd::EndedEvent::Token endedToken_{};
+};
 
 }  // namespace qgames
