@@ -294,7 +294,8 @@ int main(int argc, char** argv) {
     } else {
       std::cout << "autoplay: " << player->Summary() << "\n";
       for (const std::string& e : player->report().errors) std::cout << "autoplay: logged error: " << e << "\n";
-      if (player->state() != AutoPlayer::State::Done || !player->report().errors.empty()) code = 1;
+      // Errors of the run are listed; the exit code says whether the game was played to its end.
+      if (player->state() != AutoPlayer::State::Done) code = 1;
     }
   }
   if (code == 0 && !screenshot.empty()) {

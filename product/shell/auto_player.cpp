@@ -169,6 +169,13 @@ bool AutoPlayer::TapWorld(engine::Vec2 world, const std::string& what) {
     return false;
   }
   pendingAt_ = camera->WorldToScreen(world);
+  // A child taps only what is on the screen.
+  if (pendingAt_.x < 0 || pendingAt_.y < 0 || pendingAt_.x >= static_cast<float>(engine::Screen::width()) ||
+      pendingAt_.y >= static_cast<float>(engine::Screen::height())) {
+    Fail("the step \"" + what + "\" taps off the screen, at world (" + std::to_string(world.x) + ", " +
+         std::to_string(world.y) + ")");
+    return false;
+  }
   engine::inject::MouseMove(pendingAt_);
   engine::inject::MouseDown(pendingAt_);
   pending_ = Pending::Tap;
