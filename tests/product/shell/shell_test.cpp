@@ -211,7 +211,8 @@ TEST_F(Shell, AMalformedGameKeyLeavesTheClosingSceneSilentWithWorkingButtons) {
   EXPECT_EQ(h.CountLogs("Invalid 'outro' string format. Expected 'cXoY' where X and Y are integers.",
                         static_cast<int>(LogType::Error)),
             1);
-  EXPECT_TRUE(Voice().empty());
+  // No conclusion: at most the screen's own guidance speaks.
+  for (const std::string& clip : Voice()) EXPECT_EQ(clip, "ghid_final");
   TapObject("ContinuaButton");
   ASSERT_TRUE(Reach("Interface"));
 

@@ -112,7 +112,9 @@ TEST(SpokenGuidance, EveryScreenSaysItsLineOnArrivalAndTwiceMoreWhenNobodyTaps) 
 
     // Arrival: the line, heard in the device's mix, once what the screen says first has ended.
     ASSERT_TRUE(scenetest::StepUntil(h, [&] { return Speaks(s.line); }, "the arrival line", 150));
-    if (s.before) EXPECT_FALSE(Speaks(s.before));
+    if (s.before) {
+      EXPECT_FALSE(Speaks(s.before));
+    }
     EXPECT_EQ(guide->timesSaid(), 1);
     device->StartCapture();
     h.Step(5);
