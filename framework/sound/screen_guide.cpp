@@ -12,7 +12,8 @@ void ScreenGuide::Describe(engine::Fields<ScreenGuide>& f) {
   f.Field("line", &ScreenGuide::line)
       .Field("idleSeconds", &ScreenGuide::idleSeconds)
       .Field("repeats", &ScreenGuide::repeats)
-      .Field("afterOtherVoices", &ScreenGuide::afterOtherVoices);
+      .Field("afterOtherVoices", &ScreenGuide::afterOtherVoices)
+      .Field("duckOthers", &ScreenGuide::duckOthers);
 }
 
 bool ScreenGuide::speaking() const { return saying_ && saying_->isPlaying(); }
@@ -36,15 +37,43 @@ void ScreenGuide::Say() {
   if (!clip) clip = manager->addSound(line, SoundManager::VOICE);
   if (saying_) saying_->Stop();
   saying_ = manager->Play(clip);
+  if (saying_) Duck();
 }
+
+void ScreenGuide::Duck() {
+  Unduck();
+  if (!(duckOthers < 1) || !(duckOthers >= 0)) return;
+  SoundManager* manager = SoundManager::current();
+  if (!manager) return;
+  for (const auto& s : manager->getAudibleSoundsByLayer(SoundManager::VOICE)) {
+    if (s == saying_ || !s->isPlaying()) continue;
+    const float v = s->ActualVolume();
+    s->SetActualVolume(v * duckOthers);
+    ducked_.push_back({s, v, s->ActualVolume()});
+  }
+}
+
+void ScreenGuide::Unduck() {
+  for (const Ducked& d : ducked_)
+    if (auto s = d.sound.lock(); s && s->ActualVolume() == d.ducked) s->SetActualVolume(d.volume);
+  ducked_.clear();
+}
+
+void ScreenGuide::OnDestroy() { Unduck(); }
 
 void ScreenGuide::Update() {
   const bool tapped = engine::Input::GetMouseButtonDown(0) || engine::Input::anyKeyDown();
+  // The line has ended: what it played softer is as loud as before.
+  if (!ducked_.empty() && !speaking()) Unduck();
   if (tapped) {
+    // A child who acts before the first line has started needs no arrival line; reminders follow.
+    arrived_ = true;
     idle_ = 0;
     repeatsSinceTap_ = 0;
     if (speaking()) saying_->Stop();
     saying_.reset();
+    Unduck();
+    return;
   }
   // Nothing is said into a scene change, a dialog or an overlay: the child cannot act on the screen then.
   auto* navigator = KivUtils::Interface::Navigation::Navigator::getInstance();

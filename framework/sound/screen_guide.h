@@ -2,9 +2,11 @@
 // A screen's spoken guidance: says the screen's line on the "VOICE" layer once the child can act there
 // (no scene change running, pointer processing on), and again after idleSeconds without a tap or key,
 // at most `repeats` times in a row. A tap stops the line (the child is acting, and a pressed button may
-// say its own name) and starts the count of repeats over. Idle time counts only while nothing speaks
-// on "VOICE", so a conclusion, a question or a song is never talked over by a reminder.
+// say its own name) and starts the count of repeats over; a tap before the first line makes it
+// unneeded. Idle time counts only while nothing speaks on "VOICE", so a conclusion, a question or a
+// song is never talked over by a reminder.
 #include <memory>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/registry.h"
@@ -21,8 +23,12 @@ class ScreenGuide : public engine::Component {
   // The first line waits until nothing else speaks on "VOICE" (a closing scene's conclusion); off for
   // a screen whose own voice starts with it and runs long (a song), where the line is short and said at once.
   bool afterOtherVoices = true;
+  // While the line speaks, what else plays on "VOICE" plays at this share of its volume (a loud song
+  // under the line); 1 leaves it as it is.
+  float duckOthers = 1;
 
   void Update() override;
+  void OnDestroy() override;
 
   // How often the line has been started on this screen, the arrival included.
   int timesSaid() const { return timesSaid_; }
@@ -37,6 +43,15 @@ class ScreenGuide : public engine::Component {
   void Say();
   // Something other than the line plays on "VOICE".
   bool OthersSpeaking() const;
+  void Duck();
+  // Gives the ducked sounds their volume back, unless someone set another one meanwhile (a slider).
+  void Unduck();
+
+  struct Ducked {
+    std::weak_ptr<AudibleSound> sound;
+    float volume, ducked;
+  };
+  std::vector<Ducked> ducked_;
 
   std::shared_ptr<AudibleSound> saying_;
   bool arrived_ = false;

@@ -116,6 +116,13 @@ TEST(SpokenGuidance, EveryScreenSaysItsLineOnArrivalAndTwiceMoreWhenNobodyTaps) 
       EXPECT_FALSE(Speaks(s.before));
     }
     EXPECT_EQ(guide->timesSaid(), 1);
+    // The song plays softer under the line, and as loud as before once it has been said.
+    auto* player = scenetest::FindInScene<KivUtils::Sound::AudioPlayer>();
+    const float songVolume = KivUtils::Data::SettingsFactory::Settings()->MovieVolume();
+    if (player) {
+      ASSERT_TRUE(player->sound());
+      EXPECT_LT(player->sound()->ActualVolume(), 0.5f * songVolume);
+    }
     device->StartCapture();
     h.Step(5);
     float peak = 0;
@@ -123,6 +130,12 @@ TEST(SpokenGuidance, EveryScreenSaysItsLineOnArrivalAndTwiceMoreWhenNobodyTaps) 
     device->StopCapture();
     EXPECT_GT(peak, 0.05f);
 
+    if (player) {
+      ASSERT_TRUE(scenetest::StepUntil(h, [&] { return !guide->speaking(); }, "the end of the line", 60));
+      EXPECT_TRUE(scenetest::StepUntil(
+          h, [&] { return player->sound() && player->sound()->ActualVolume() == songVolume; },
+          "the song at its volume again", 2));
+    }
     // Two reminders, each 20 s after the screen fell quiet (a song first plays to its end).
     for (int reminder = 2; reminder <= 3; ++reminder) {
       ASSERT_TRUE(scenetest::StepUntil(h, VoiceQuiet, "silence", 600));

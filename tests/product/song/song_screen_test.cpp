@@ -20,6 +20,7 @@
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/sound/audio_player.h"
+#include "framework/sound/screen_guide.h"
 #include "framework/sound/sound_manager.h"
 #include "product/startup/services_init.h"
 #include "tests/support/scene_support.h"
@@ -192,7 +193,10 @@ TEST_F(SongScreen, TheVolumeSliderSetsTheSongAndTheStoredFilmVolume) {
   EXPECT_FLOAT_EQ(KivUtils::Data::SettingsFactory::Settings()->MovieVolume(), stored);
   OpenSong(1);
   EXPECT_FLOAT_EQ(P()->volume->value(), stored);
-  EXPECT_FLOAT_EQ(P()->sound()->ActualVolume(), stored);
+  // The screen's spoken line plays the song softer while it speaks.
+  auto* guide = scenetest::FindInScene<KivUtils::Sound::ScreenGuide>();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_FLOAT_EQ(P()->sound()->ActualVolume(), guide->speaking() ? stored * guide->duckOthers : stored);
 }
 
 TEST_F(SongScreen, RestingOnTheBackButtonStaysAndAClickOpensTheChapterInterface) {
