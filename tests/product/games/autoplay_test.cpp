@@ -1,7 +1,8 @@
 // Every game played by the auto-player, as a child plays it: from its button on the main menu through
 // its opening to its closing scene, which speaks the game's conclusion, and back to the menu through
-// "Continuă". Each game is played twice: answering right every time, and making a wrong choice first at
-// every question. One product boots per chapter and plays the chapter's games one after the other.
+// "Continuă". Each game is played twice: answering right every time (skipping the opening), and making a
+// wrong choice first at every question (after the whole opening). One product boots per chapter and
+// plays the chapter's games one after the other.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ void PlayEach(const std::vector<std::string>& games) {
       AutoPlayer::Options options;
       options.wrongFirst = wrongFirst;
       options.continueAfter = true;
+      // The first time the child taps the opening's arrow, the second it listens to the end.
+      options.skipIntro = !wrongFirst;
       options.maxFrames = kMaxFrames;
       options.seed = seed++;
       const engine::Ref<AutoPlayer> player(AutoPlayer::Play(game, options));
