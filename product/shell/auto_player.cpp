@@ -10,6 +10,7 @@
 #include "engine/input/inject.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
+#include "framework/interface/dificulty_selector.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/sound/sound_manager.h"
 #include "product/shell/custom_main_game_script.h"
@@ -151,6 +152,7 @@ void AutoPlayer::Update() {
   if (scene == report_.game) OnGame();
   else if (scene == "Outro") OnOutro();
   else if (scene == "Intro") OnIntro();
+  else if (scene == "DifficultySelector" && !difficultyTapped_) OnDifficulty();
   else if (scene == "Interface" && !menuTapped_) OnMenu();
   else report_.lastStep = "waits in the scene " + scene;
 }
@@ -208,6 +210,15 @@ void AutoPlayer::OnIntro() {
     return;
   }
   if (TapWorld(TapPoint(*intro->skipButton), "the opening's skip button")) skipTapped_ = true;
+}
+
+void AutoPlayer::OnDifficulty() {
+  auto* selector = InActiveScene<KivUtils::Interface::DificultySelector>();
+  if (!selector || !selector->medieButton || selector->clicked) {
+    report_.lastStep = "waits on the difficulty choice";
+    return;
+  }
+  if (TapWorld(TapPoint(*selector->medieButton), "the difficulty choice's medium size")) difficultyTapped_ = true;
 }
 
 void AutoPlayer::OnGame() {

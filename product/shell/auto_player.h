@@ -1,6 +1,7 @@
 #pragma once
 // Plays one game of the product as a child would, through injected pointer and key events only: it taps
-// the game's button when the main menu stands, lets the opening speak (or taps its skip button), follows
+// the game's button when the main menu stands, the medium size when a chapter's difficulty choice comes
+// first, lets the opening speak (or taps its skip button), follows
 // the game's NextAutoPlayStep, and, when asked, makes one wrong choice (WrongAutoPlayStep) first at every
 // question; it stops once the closing scene speaks the game's conclusion (after tapping "Continuă" when
 // asked). It knows only what a child could know: the question asked, through the game's readable state,
@@ -66,7 +67,9 @@ class AutoPlayer : public engine::Component {
   };
 
   // Starts playing `game` ("cap2game3") on a new persistent object, from wherever the product stands:
-  // the main menu, the game's opening or the game itself. A player still playing is stopped first.
+  // the main menu, a chapter's page after its game element was played (the player waits for the game's
+  // scene), the difficulty choice, the game's opening or the game itself. A player still playing is
+  // stopped first.
   static AutoPlayer* Play(const std::string& game, Options options);
   // The player playing or done last; null when there is none.
   static AutoPlayer* Current();
@@ -92,6 +95,7 @@ class AutoPlayer : public engine::Component {
   void PressKey(engine::KeyCode key, const std::string& what);
   void OnMenu();
   void OnIntro();
+  void OnDifficulty();
   void OnGame();
   void OnOutro();
   std::string ConclusionClip() const;
@@ -106,6 +110,7 @@ class AutoPlayer : public engine::Component {
   float thinkingSince_ = -1;
   bool menuTapped_ = false;
   bool skipTapped_ = false;
+  bool difficultyTapped_ = false;
   bool continued_ = false;
   engine::Ref<CustomMainGameScript> game_;
   int gameWrongSeen_ = 0;

@@ -66,6 +66,34 @@ TEST(AutoPlay, ChapterThreeGamesEndRightAndAfterWrongChoices) {
   PlayEach({"cap3game1", "cap3game2", "cap3game3", "cap3game4", "cap3game5", "cap3game6"});
 }
 
+// A game reached from a chapter's page: the difficulty choice first, the game without its opening, and
+// "Continuă" back to the chapter's page.
+TEST(AutoPlay, AChapterGameAfterItsDifficultyChoiceGoesBackToTheChapter) {
+  engine::Harness h(qgames::WholeProduct());
+  ASSERT_TRUE(qgames::ReachMenu(h));
+  scenetest::Tap(h, "cap2");
+  ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol"));
+  h.Step();
+  scenetest::Tap(h, "Capitol2/game1");
+  h.Step();
+  scenetest::Tap(h, "PlayButton");
+  AutoPlayer::Options options;
+  options.wrongFirst = true;
+  options.continueAfter = true;
+  options.maxFrames = kMaxFrames;
+  options.seed = 5;
+  const engine::Ref<AutoPlayer> player(AutoPlayer::Play("cap2game1", options));
+  h.StepUntil([&] { return !player->playing(); }, kMaxFrames + 10);
+  ASSERT_EQ(player->state(), AutoPlayer::State::Done) << player->report().failure;
+  EXPECT_TRUE(player->report().conclusionHeard);
+  EXPECT_THAT(player->report().errors, ::testing::IsEmpty());
+  EXPECT_GT(player->report().wrongChoicesTaken, 0);
+  EXPECT_TRUE(scenetest::Settle(h, "Interface_Capitol"));
+  KivUtils::Interface::InterfacePlayList::ActionList::chapters.clear();
+  KivUtils::Interface::InterfacePlayList::ActionList::currentChapterIndex = -1;
+  GameSettings::Reset();
+}
+
 // A game that does not come to its end fails with the game, the frame and the question it stood at.
 TEST(AutoPlay, AGameThatDoesNotEndInTimeFailsNamingTheGameTheFrameAndTheQuestion) {
   engine::Harness h(qgames::WholeProduct());
