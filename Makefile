@@ -13,7 +13,7 @@ TSAN_BUILD ?= build-tsan
 # connectivity probes, logging back-ends, the settings writer.
 TSAN_TESTS ?= test_engine_audio test_engine_video test_engine_net test_framework_net test_framework_logging test_framework_data
 
-.PHONY: run test deps configure build content check-content clean bench fuzz tsan
+.PHONY: run test deps configure build content check-content clean bench fuzz tsan screenshots
 
 run: build content
 	./$(BUILD)/app/revista $(ARGS)
@@ -36,6 +36,12 @@ content: deps
 # Every benchmark, then one table: measure | project | baseline | ratio | goal (speed ratios, higher is better).
 bench: build content
 	python3 bench/run_all.py $(BUILD)
+
+# The README's gallery: the playthrough test walks the product headless (640 x 360, off screen) and writes
+# a picture of every scene the menu reaches into docs/screens/.
+screenshots: build content
+	rm -f docs/screens/*.png
+	cd $(BUILD) && REVISTA_SCREENS=$(CURDIR)/docs/screens ctest -R '^Playthrough\.' --output-on-failure
 
 check-content: build content
 	./$(BUILD)/app/revista --check-content

@@ -3,8 +3,9 @@
 
 Benchmark programs print rows as "TABLE|measure|project|baseline|ratio|goal"; whole-process figures
 (idle CPU of a still screen in a window, headless memory over many frames) are measured here, the start
-path in a window (first frame, start to menu, memory per scene) by start_path.py and the peers' sprite
-workload by peers/run.py. A ratio is always baseline / project (higher is better), and a row without a
+path in a window (first frame, start to menu, memory per scene) by start_path.py, the slowest scene's
+frame time of the whole product walked through by playthrough.py and the peers' sprite workload by
+peers/run.py. A ratio is always baseline / project (higher is better), and a row without a
 baseline has none (its goal column says what it is held to). usage: bench/run_all.py BUILD_DIR [--quick]
 """
 import os
@@ -82,6 +83,11 @@ if os.path.exists(app):
             early, late = at(0.1), at(0.9)
             rows.append([f"headless memory within scene {seen}, 5000 frames: at 90% of the run (at 10%: {early / 1024:.0f} MB)",
                          f"{late / 1024:.0f} MB ({100 * (late - early) / early:+.1f}%)", "", "", "<= +5% (flat)"])
+    print("running the playthrough ...", file=sys.stderr)
+    for line in run([sys.executable, os.path.join(here, "playthrough.py"), build, "1" if quick else "3", "--table"],
+                    timeout=3600).splitlines():
+        if line.startswith("TABLE|"):
+            rows.append(line.split("|")[1:6])
     if not quick:
         print("running the start path in Xvfb ...", file=sys.stderr)
         for line in run([sys.executable, os.path.join(here, "start_path.py"), app, "5", "--table"], timeout=900).splitlines():

@@ -1,5 +1,6 @@
 #include "engine/testing/harness.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -90,15 +91,25 @@ void Harness::BootEngine() {
   engine_->Boot(options_.loadFirstScene);
 }
 
+void Harness::RunFrame() {
+  if (!frameObserver_) {
+    engine_->Frame(options_.frameDelta);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  engine_->Frame(options_.frameDelta);
+  frameObserver_(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 void Harness::Step(int frames) {
-  for (int i = 0; i < frames; ++i) engine_->Frame(options_.frameDelta);
+  for (int i = 0; i < frames; ++i) RunFrame();
 }
 
 void Harness::Advance(double seconds) {
   const double end = Time::timeAsDouble() + seconds - 1e-9;
   int guard = 0;
   while (Time::timeAsDouble() < end && guard++ < 1000000) {
-    engine_->Frame(options_.frameDelta);
+    RunFrame();
     if (Time::timeScale() == 0) break;
   }
 }

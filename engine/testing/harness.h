@@ -67,6 +67,9 @@ class Harness {
   Image Capture();
   // Resizes the headless frame (drawable pixels); engine::Screen follows.
   void SetScreenSize(int width, int height);
+  // Called after every frame the harness runs with the wall-clock seconds that frame took (its update
+  // and its drawing); for figures a test prints or a benchmark reports, never for assertions. Empty: none.
+  void OnFrame(std::function<void(double seconds)> observer) { frameObserver_ = std::move(observer); }
 
   // ---- injected input: pushed into SDL's event queue like real input, seen by the next frame ----
   // Screen points are drawable pixels, origin bottom-left, y up. World points go through the main camera.
@@ -99,6 +102,7 @@ class Harness {
 
  private:
   void BootEngine();
+  void RunFrame();
 
   Options options_;
   std::filesystem::path root_;
@@ -107,6 +111,7 @@ class Harness {
   std::vector<LogEntry> logs_;
   std::vector<std::string> urls_;
   Log::Token logToken_ = 0;
+  std::function<void(double)> frameObserver_;
 };
 
 }  // namespace engine::testing
