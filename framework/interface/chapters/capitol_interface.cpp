@@ -45,6 +45,9 @@ void CapitolInterface::Start() {
     }
     SelectActive();
   }
+  // Nothing highlighted (a chapter whose list ended on an action without an element, such as its song):
+  // the marker stays hidden instead of ringing an empty place, until an element is picked.
+  if (!activeElement_ && indicator) indicator->sceneObject().SetActive(false);
   if (auto* e = Events(backButton.get())) e->MouseEvent.Add(this, &CapitolInterface::handleGoBack);
   if (auto* e = Events(playButton.get())) e->MouseEvent.Add(this, &CapitolInterface::handlePlay);
 }
@@ -111,6 +114,7 @@ void CapitolInterface::JumpTo() {
   Element* e = activeElement_.get();
   if (!e || !indicator) return;
   const engine::Vec3 p = e->sceneObject().transform().position();
+  indicator->sceneObject().SetActive(true);
   auto& it = indicator->sceneObject().transform();
   it.SetPosition({p.x, p.y, it.position().z});
   indicator->UpdateIndicator(e);
