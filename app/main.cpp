@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
     options.wrongFirst = autoplayWrong;
     // In a window, a pause before each tap lets a person follow it, and the conclusion is heard out.
     options.thinkSeconds = config.headless ? 0.0f : 0.6f;
+    options.showTaps = !config.headless;
     options.hearConclusionToEnd = true;
     options.quitWhenOver = true;
     options.seed = 1;

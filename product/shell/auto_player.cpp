@@ -9,7 +9,9 @@
 #include "engine/core/transform.h"
 #include "engine/input/inject.h"
 #include "engine/physics/collider2d.h"
+#include "engine/core/resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "framework/interface/dificulty_selector.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/sound/sound_manager.h"
@@ -182,7 +184,21 @@ bool AutoPlayer::TapWorld(engine::Vec2 world, const std::string& what) {
   engine::inject::MouseDown(pendingAt_);
   pending_ = Pending::Tap;
   ++report_.taps;
+  if (options_.showTaps) ShowTap(world);
   return true;
+}
+
+void AutoPlayer::ShowTap(engine::Vec2 world) {
+  const std::shared_ptr<engine::Sprite> ring = engine::Resources::Load<engine::Sprite>("Shell/tap_ring");
+  if (!ring) return;
+  // In the active scene, so that it goes with it; in front of everything but the loading screen.
+  engine::SceneObject* mark = engine::SceneObject::Create("AUTOPLAYER_TAP");
+  mark->transform().SetPosition({world.x, world.y, 0});
+  auto* r = mark->AddComponent<engine::SpriteRenderer>();
+  r->sprite = ring;
+  r->sortingLayerName = "foreground9";
+  r->sortingOrder = 1000;
+  engine::Destroy(mark, 0.5f);
 }
 
 void AutoPlayer::PressKey(engine::KeyCode key, const std::string& what) {

@@ -32,6 +32,8 @@ class AutoPlayer : public engine::Component {
     bool wrongFirst = false;
     // Unscaled seconds before each tap, so that a person watching sees it coming; 0 in tests.
     float thinkSeconds = 0;
+    // Shows a ring for a moment where each tap lands (for a person watching; the ring takes no taps).
+    bool showTaps = false;
     // Frames from the start to the closing scene's conclusion, at most.
     int maxFrames = 30000;
     // Tap the opening's skip button (else the opening speaks to its end and starts the game itself).
@@ -93,6 +95,7 @@ class AutoPlayer : public engine::Component {
   // Starts a tap at a world point (released on the next frame); false while thinking about it.
   bool TapWorld(engine::Vec2 world, const std::string& what);
   void PressKey(engine::KeyCode key, const std::string& what);
+  void ShowTap(engine::Vec2 world);
   void OnMenu();
   void OnIntro();
   void OnDifficulty();
