@@ -46,7 +46,15 @@ add_test(NAME app.cli.unwritable_screenshot
 add_test(NAME app.cli.no_sound_card_is_quiet
   COMMAND sh -c "out=$(SDL_AUDIODRIVER=alsa \"$0\" --headless --frames 2 --data-dir \"$1\" 2>&1); printf '%s\\n' \"$out\"; ! printf '%s\\n' \"$out\" | grep -q 'ALSA lib'"
           ${REVISTA} ${DATA}/cli.no_sound_card_is_quiet)
+# The auto-player's options (its plays are in the game tests, which draw a smaller frame).
+add_test(NAME app.cli.autoplay_unknown_game
+  COMMAND ${EXPECT} 2 "^revista: no game scene named \"cap9game9\"$"
+          ${REVISTA} --headless --autoplay cap9game9 --data-dir ${DATA}/cli.autoplay_unknown_game)
+add_test(NAME app.cli.autoplay_wrong_alone
+  COMMAND ${EXPECT} 2 "^revista: --autoplay-wrong needs --autoplay GAME$"
+          ${REVISTA} --headless --autoplay-wrong --data-dir ${DATA}/cli.autoplay_wrong_alone)
 set_tests_properties(app.cli.unknown_option app.cli.help_on_stdout app.cli.help_lists_product_arguments
+  app.cli.autoplay_unknown_game app.cli.autoplay_wrong_alone
   app.cli.product_arguments_and_rest_pass app.cli.unknown_scene app.cli.broken_first_scene
   app.cli.broken_project_file app.cli.unwritable_screenshot app.cli.no_sound_card_is_quiet
   PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
