@@ -4,7 +4,9 @@
     python3 content/make/generate.py --content content --out build/content
 
 narration.txt -> espeak-ng clips, effects.txt and music.txt -> sox clips (all into <out>/resources/...,
-as .wav), films.txt -> ffmpeg films (into <out>/assets/...). A product author adds a line, not a file.
+as .wav), films.txt -> ffmpeg films (into <out>/assets/...), and each story recipe films/<name>.txt ->
+<out>/assets/<name>.mp4 (see story_film.py), made after the clips it names. A product author adds a
+line, not a file.
 Each output remembers the recipe it was made from (<out>/.media-manifest.json); running again rebuilds
 only outputs whose line (or this script's recipe version) changed, and removes outputs whose line went.
 Tools run with argument lists, never through a shell.
@@ -20,6 +22,9 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path, PurePosixPath
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import story_film  # noqa: E402
 
 # Bump when a recipe's output changes for the same line, so everything made by it is rebuilt.
 RECIPE_VERSION = 3
@@ -68,6 +73,7 @@ def fmt(v):
 class Job:
     def __init__(self, kind, output, recipe, build):
         self.kind, self.output, self.recipe, self.build = kind, output, recipe, build
+        self.weight = 0.0  # a guess of the work, so that long items start first
 
     def key(self):
         text = json.dumps([RECIPE_VERSION, self.kind, self.recipe], ensure_ascii=False)
@@ -370,6 +376,7 @@ def collect(make_dir):
                     digest.update(pic.read_bytes())
             add("picture-film", rel, [f[1], f[2], f[3], f[4], f[5], digest.hexdigest()],
                 picture_film(f[1], f[2], f[3], f[4], f[5], where, resources), "assets", "")
+    collect_stories(make_dir, jobs, add)
     seen = {}
     for j in jobs:
         if str(j.output) in seen:
@@ -378,11 +385,62 @@ def collect(make_dir):
     return jobs
 
 
+def collect_stories(make_dir, jobs, add):
+    """One job per story recipe in films/ (cast.txt is the shared cast, not a film)."""
+    folder = make_dir / "films"
+    if not folder.is_dir():
+        return
+    resources = make_dir.parent / "resources"
+    cast_file = folder / "cast.txt"
+    clip_jobs = {str(PurePosixPath(*j.output.parts[1:]).with_suffix("")): j
+                 for j in jobs if j.kind in ("narration", "effect", "music")}
+    captions = {str(PurePosixPath(*j.output.parts[1:]).with_suffix("")): j.recipe[1]
+                for j in jobs if j.kind == "narration"}
+    for path in sorted(folder.glob("*.txt")):
+        if path.name == "cast.txt":
+            continue
+        try:
+            recipe = story_film.parse(path, cast_file)
+        except story_film.RecipeError as e:
+            raise ListError(str(e)) from None
+        where = f"films/{path.name}"
+        chunks = [path.read_bytes(), cast_file.read_bytes() if cast_file.is_file() else b""]
+        for p in recipe.pictures():
+            f = resources / (p + ".svg")
+            if not f.is_file():
+                raise ListError(f"{where}: picture {p} is not in resources")
+            chunks.append(p.encode() + f.read_bytes())
+        for c in recipe.clips():
+            if c in clip_jobs:
+                chunks.append(c.encode() + clip_jobs[c].key().encode())
+            elif (resources / (c + ".wav")).is_file():
+                chunks.append(c.encode() + (resources / (c + ".wav")).read_bytes())
+            else:
+                raise ListError(f"{where}: clip {c} is made by no list and is not in resources")
+        for s in recipe.shots:
+            for c, _ in s.says:
+                if c not in captions:
+                    raise ListError(f"{where}: '{c}' is said but is not a line of narration.txt (its text is the caption)")
+
+        def find_clip(c, resources=resources):
+            return (OUT_DIR[0] / "resources" / (c + ".wav")) if c in clip_jobs else resources / (c + ".wav")
+
+        builder = story_film.Builder(recipe, lambda p, r=resources: r / (p + ".svg"), find_clip, captions.get)
+        add("story-film", PurePosixPath(path.stem), [story_film.recipe_digest(*chunks)],
+            lambda out, b=builder: b.build(out), "assets", ".mp4")
+        jobs[-1].weight = sum(s.seconds for s in recipe.shots)
+
+
+# Where the clips are made (set by main before anything is built); story films read them from there.
+OUT_DIR = [Path(".")]
+
+
 def needed_tools(jobs):
     tools = set()
     for j in jobs:
         tools |= {"narration": {"espeak-ng", "sox"}, "effect": {"sox", "espeak-ng"}, "music": {"sox", "espeak-ng"}, "film": {"ffmpeg"},
-                  "picture-film": {"ffmpeg", "espeak-ng", "rsvg-convert"}}[j.kind]
+                  "picture-film": {"ffmpeg", "espeak-ng", "rsvg-convert"},
+                  "story-film": {"ffmpeg", "rsvg-convert"}}[j.kind]
     return sorted(tools)
 
 
@@ -397,6 +455,7 @@ def main():
 
     make_dir = opts.content / "make"
     out = opts.out
+    OUT_DIR[0] = out.resolve()
     try:
         jobs = collect(make_dir)
     except ListError as e:
@@ -438,18 +497,21 @@ def main():
         return job
 
     failures = []
+    # Story films are made from the clips, so after them.
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, opts.jobs)) as pool:
-        futures = {pool.submit(make, j): j for j in todo}
-        for fut in concurrent.futures.as_completed(futures):
-            job = futures[fut]
-            try:
-                fut.result()
-                manifest[str(job.output)] = job.key()
-                if not opts.quiet:
-                    print(f"generate: made {job.output}")
-            except Exception as e:  # one failed item does not stop the others
-                manifest.pop(str(job.output), None)
-                failures.append(f"{job.output}: {e}")
+        for phase in ([j for j in todo if j.kind != "story-film"], [j for j in todo if j.kind == "story-film"]):
+            phase.sort(key=lambda j: -j.weight)
+            futures = {pool.submit(make, j): j for j in phase}
+            for fut in concurrent.futures.as_completed(futures):
+                job = futures[fut]
+                try:
+                    fut.result()
+                    manifest[str(job.output)] = job.key()
+                    if not opts.quiet:
+                        print(f"generate: made {job.output}")
+                except Exception as e:  # one failed item does not stop the others
+                    manifest.pop(str(job.output), None)
+                    failures.append(f"{job.output}: {e}")
 
     tmp_manifest = manifest_path.with_suffix(".tmp")
     tmp_manifest.write_text(json.dumps(manifest, indent=1, sort_keys=True, ensure_ascii=False), encoding="utf-8")
