@@ -80,6 +80,14 @@ add_test(NAME app.check_content.magazine_pictures
           ${REVISTA} ${DATA}/check_content.magazine_pictures ${CMAKE_SOURCE_DIR}/content ${CMAKE_BINARY_DIR}/content)
 set_tests_properties(app.check_content.magazine_pictures PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
 
+# A placeholder picture on a scene the menu reaches (the first scene, one it names, a template that one
+# uses) is listed, one on a scene nothing reaches is not; so is each clip a game's name or a film recipe
+# needs that is not there.
+add_test(NAME app.check_content.placeholders_and_clips
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/expect_lines.sh 1 ${CMAKE_SOURCE_DIR}/tests/fixtures/app_reach/expected.txt
+          ${REVISTA} --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_reach --data-dir ${DATA}/check_content.placeholders_and_clips)
+set_tests_properties(app.check_content.placeholders_and_clips PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
+
 # Content with media recipes run without its generated media says so once, and where they are looked for.
 add_test(NAME app.cli.content_without_its_media
   COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && cp -r \"$2\" \"$1/content\" && \"$3\" 0 'generated media and none were given; they are looked for in its own folders and in' \"$0\" --headless --frames 2 --content \"$1/content\" --data-dir \"$1/data\""

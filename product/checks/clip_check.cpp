@@ -1,0 +1,82 @@
+#include "product/checks/clip_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/paths.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_manager.h"
+
+namespace ProductChecks {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+bool ClipThere(const std::string& path) {
+  return engine::Resources::IsSafePath(path) && engine::Resources::Exists<engine::AudioClip>(path);
+}
+
+const bool kChecked = [] {
+  engine::SceneLoader::AddContentCheck([](std::vector<engine::ContentProblem>& problems) {
+    CheckGameClips(problems);
+    CheckFilmRecipeClips(problems);
+  });
+  return true;
+}();
+
+}  // namespace
+
+void CheckGameClips(std::vector<engine::ContentProblem>& problems) {
+  static const std::regex kGame("cap([0-9]+)game([0-9]+)");
+  for (const std::string& scene : engine::SceneManager::AllSceneNames()) {
+    std::smatch m;
+    if (!std::regex_match(scene, m, kGame)) continue;
+    const std::string x = m[1], y = m[2];
+    for (const auto& [clip, role] : {std::pair<std::string, const char*>{"Sounds/Intros/c" + x + "i" + y, "opening"},
+                                     {"Sounds/Outros/c" + x + "o" + y, "closing"}})
+      if (!ClipThere(clip))
+        problems.push_back({"scenes/" + scene + ".json", "", "", "",
+                            "missing clip \"" + clip + "\" (the game's " + role + " clip)"});
+  }
+}
+
+void CheckFilmRecipeClips(std::vector<engine::ContentProblem>& problems) {
+  namespace fs = std::filesystem;
+  for (const fs::path& root : engine::Paths::contentRoots()) {
+    std::error_code ec;
+    const fs::path folder = root / "make" / "films";
+    if (!fs::is_directory(folder, ec)) continue;
+    std::vector<fs::path> recipes;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (e.path().extension() == ".txt" && e.path().filename() != "cast.txt") recipes.push_back(e.path());
+    std::sort(recipes.begin(), recipes.end());
+    for (const fs::path& recipe : recipes) {
+      std::ifstream in(recipe);
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '#') continue;
+        const auto bar = text.find('|');
+        if (bar == std::string::npos) continue;
+        const std::string command = Trim(text.substr(0, bar));
+        if (command != "tune" && command != "say" && command != "sfx") continue;
+        const std::string rest = text.substr(bar + 1);
+        const std::string clip = Trim(rest.substr(0, rest.find('|')));
+        if (!ClipThere(clip))
+          problems.push_back({"make/films/" + recipe.filename().string() + ":" + std::to_string(number), "", "", "",
+                              "missing clip \"" + clip + "\" (named by the film's \"" + command + "\" line)"});
+      }
+    }
+  }
+}
+
+}  // namespace ProductChecks
