@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -21,6 +20,23 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
+// The two numbers of a game scene's name, "cap" X "game" Y; false for any other name.
+bool GameNumbers(const std::string& scene, std::string& x, std::string& y) {
+  auto digits = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < scene.size() && scene[end] >= '0' && scene[end] <= '9') ++end;
+    return end;
+  };
+  if (scene.rfind("cap", 0) != 0) return false;
+  const std::size_t xEnd = digits(3);
+  if (xEnd == 3 || scene.compare(xEnd, 4, "game") != 0) return false;
+  const std::size_t yEnd = digits(xEnd + 4);
+  if (yEnd == xEnd + 4 || yEnd != scene.size()) return false;
+  x = scene.substr(3, xEnd - 3);
+  y = scene.substr(xEnd + 4, yEnd - xEnd - 4);
+  return true;
+}
+
 bool ClipThere(const std::string& path) {
   return engine::Resources::IsSafePath(path) && engine::Resources::Exists<engine::AudioClip>(path);
 }
@@ -36,11 +52,9 @@ const bool kChecked = [] {
 }  // namespace
 
 void CheckGameClips(std::vector<engine::ContentProblem>& problems) {
-  static const std::regex kGame("cap([0-9]+)game([0-9]+)");
   for (const std::string& scene : engine::SceneManager::AllSceneNames()) {
-    std::smatch m;
-    if (!std::regex_match(scene, m, kGame)) continue;
-    const std::string x = m[1], y = m[2];
+    std::string x, y;
+    if (!GameNumbers(scene, x, y)) continue;
     for (const auto& [clip, role] : {std::pair<std::string, const char*>{"Sounds/Intros/c" + x + "i" + y, "opening"},
                                      {"Sounds/Outros/c" + x + "o" + y, "closing"}})
       if (!ClipThere(clip))
