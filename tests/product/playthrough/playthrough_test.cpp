@@ -1,8 +1,8 @@
 // The whole product as a child and a parent meet it, on injected input only: from a fresh data folder
 // the logo film, the intro film of the first use, the main menu with its settings (two volumes moved),
 // table of contents and privacy screen, then each chapter from its button, every action of it in order
-// (films skipped, games played to their end, the magazine opened and closed, the song started and left),
-// back at "Interface". Then the app starts again on the same data folder: the intro is not shown again
+// (films skipped, games played to their end by the auto-player, the magazine opened and closed, the song
+// started and left), back at "Interface". Then the app starts again on the same data folder: the intro is not shown again
 // and the volumes are those set in the first run.
 //
 // The frame time (update and drawing) of every scene visited is printed at the end, with the slowest
@@ -35,6 +35,8 @@
 #include "framework/sound/audio_player.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/video/fullscreen_player.h"
+#include "engine/core/random.h"
+#include "product/shell/auto_player.h"
 #include "product/shell/custom_main_game_script.h"
 #include "product/startup/services_init.h"
 #include "tests/support/scene_support.h"
@@ -98,6 +100,7 @@ class Playthrough : public ::testing::Test {
   }
 
   void SetUp() override {
+    Random::Seed(26);  // the same questions every run (and the same pictures)
     if (const char* d = std::getenv("REVISTA_SCREENS"); d && *d) {
       shots_ = d;
       std::filesystem::create_directories(shots_);
@@ -290,7 +293,18 @@ class Playthrough : public ::testing::Test {
             h, [&] { return game->NextAutoPlayStep().kind != AutoPlayStep::Kind::Wait; }, "the first question of " + scene,
             900, [&] { return game->NextAutoPlayStep().what; }));
         Shot("2" + scene.substr(3, 1) + "-" + scene);
-        EXPECT_TRUE(scenetest::PlayToEnd(h, *game));
+        // The auto-player plays it from here to the closing scene's conclusion (answering right).
+        AutoPlayer::Options options;
+        options.maxFrames = 12000;
+        const engine::Ref<AutoPlayer> player(AutoPlayer::Play(scene, options));
+        h.StepUntil([&] { return !player || !player->playing(); }, options.maxFrames + 10);
+        if (!player) {
+          ADD_FAILURE() << "the auto-player of " << scene << " went away";
+          break;
+        }
+        EXPECT_EQ(player->state(), AutoPlayer::State::Done) << player->report().failure;
+        EXPECT_TRUE(player->report().conclusionHeard) << scene;
+        EXPECT_TRUE(player->report().errors.empty()) << player->Summary();
         EXPECT_TRUE(Settle(h, "Outro", 900)) << scene;
       } else {
         ADD_FAILURE() << "chapter " << n << " led to the scene " << scene;
