@@ -95,6 +95,11 @@ TEST(SpokenGuidance, EveryScreenSaysItsLineOnArrivalAndTwiceMoreWhenNobodyTaps) 
       {"Cantec", "ghid_cantec", [](Harness& hh) { Load(hh, "Cantec"); }},
       {"DifficultySelector", "ghid_nivel", [](Harness& hh) { Load(hh, "DifficultySelector"); }},
       {"Outro", "ghid_final", [](Harness& hh) { Load(hh, "Outro"); }, "c1o1"},
+      // The games that ask no question aloud.
+      {"cap1game4", "ghid_imbraca", [](Harness& hh) { Load(hh, "cap1game4"); }},
+      {"cap2game2", "ghid_lipseste", [](Harness& hh) { Load(hh, "cap2game2"); }},
+      {"cap3game2", "ghid_jumatate", [](Harness& hh) { Load(hh, "cap3game2"); }},
+      {"cap3game3", "ghid_teava", [](Harness& hh) { Load(hh, "cap3game3"); }},
   };
   auto* device = Audio::virtualDevice();
   ASSERT_NE(device, nullptr);
