@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       PrintHelp(std::cout);
       return 0;
+    } else if (IsProductArgument(a)) {
+      config.args.push_back(a);
     } else if (a.size() > 1 && a[0] == '-') {
       Fail("unknown option " + a);
     } else {

@@ -22,6 +22,9 @@ struct AppState {
   Rect safeArea{0, 0, 1920, 1080};
   bool fullScreen = false;
   std::function<void(int, int, bool)> resolutionHandler;
+  std::function<void()> closeHandler;
+  bool keyboardGrab = false;
+  std::function<void(bool)> grabHandler;
   int quality = -1;
   OnlineServices::State services = OnlineServices::State::Uninitialized;
   std::int64_t servicesFrame = 0;
@@ -40,6 +43,8 @@ const bool kRegistered = [] {
     AppState& a = A();
     a.quitting.RemoveAll();
     a.opener = nullptr;
+    a.closeHandler = nullptr;
+    a.keyboardGrab = false;
     a.runInBackground = a.keepScreenOn = false;
     a.quality = -1;
     a.services = OnlineServices::State::Uninitialized;
@@ -61,6 +66,14 @@ bool Application::isQuitting() {
   return e && e->quitRequested();
 }
 Event<>& Application::quitting() { return A().quitting; }
+void Application::RequestClose() {
+  if (auto handler = A().closeHandler) {
+    handler();
+    return;
+  }
+  Quit();
+}
+void Application::SetCloseRequestHandler(std::function<void()> handler) { A().closeHandler = std::move(handler); }
 
 void Application::OpenURL(const std::string& url) {
   if (A().opener) {
@@ -125,6 +138,12 @@ void Screen::SetSize(int width, int height) {
 }
 void Screen::SetSafeArea(Rect r) { A().safeArea = r; }
 void Screen::SetResolutionHandler(std::function<void(int, int, bool)> handler) { A().resolutionHandler = std::move(handler); }
+void Screen::SetKeyboardGrab(bool on) {
+  A().keyboardGrab = on;
+  if (A().grabHandler) A().grabHandler(on);
+}
+bool Screen::keyboardGrabbed() { return A().keyboardGrab; }
+void Screen::SetKeyboardGrabHandler(std::function<void(bool)> handler) { A().grabHandler = std::move(handler); }
 
 const std::vector<std::string>& QualitySettings::names() { return Engine::Get().project().qualityLevels; }
 int QualitySettings::GetQualityLevel() {

@@ -20,6 +20,10 @@ class Application {
   static void Quit();
   static bool isQuitting();
   static Event<>& quitting();
+  // A close request from outside the app (the window's close button, the desktop's close key): goes to
+  // the handler when one is set (it quits, or asks first), else the run ends.
+  static void RequestClose();
+  static void SetCloseRequestHandler(std::function<void()> handler);
 
   static void OpenURL(const std::string& url);
   // Replaces how addresses are opened (tests record them instead).
@@ -48,6 +52,12 @@ class Screen {
   static void SetSize(int width, int height);
   static void SetSafeArea(Rect r);
   static void SetResolutionHandler(std::function<void(int, int, bool)> handler);
+  // Takes the keyboard from the desktop while the window has it (the desktop's own keys such as Alt+Tab
+  // and the system key reach the app instead), as far as the platform lets an app.
+  static void SetKeyboardGrab(bool on);
+  static bool keyboardGrabbed();
+  // Set by the window.
+  static void SetKeyboardGrabHandler(std::function<void(bool)> handler);
 };
 
 class QualitySettings {

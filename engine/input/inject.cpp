@@ -104,6 +104,13 @@ bool Text(const std::string& s) {
   return ok;
 }
 
+bool WindowClose() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  return Push(e);
+}
+
 bool FocusLost() {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;

@@ -21,5 +21,7 @@ bool KeyUp(KeyCode key);
 // UTF-8 text as text-input events (split at character boundaries).
 bool Text(const std::string& utf8);
 bool FocusLost();
+// The window's close button (or Alt+F4 through the desktop), as the window reports it.
+bool WindowClose();
 
 }  // namespace engine::inject

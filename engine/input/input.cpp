@@ -7,6 +7,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/exceptions.h"
+#include "engine/core/time.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -31,6 +32,8 @@ struct State {
   int cursorResets = 0;
   bool cursorDefault = true;
   bool mouseSeen = false;
+  const void* backKeyOwner = nullptr;
+  std::int64_t backKeyReleasedFrame = -1;
 };
 State& S() {
   static State s;
@@ -127,8 +130,11 @@ void Handle(const SDL_Event& e) {
         for (auto& f : s.fingers)
           if (f.phase != TouchPhase::Ended) f.phase = TouchPhase::Canceled;
       }
+      // The window's close button (or the desktop's close key): the application decides.
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::RequestClose();
       break;
     case SDL_QUIT:
+      // A signal or the end of the session (window closes come as window events): the run ends.
       Application::Quit();
       break;
     default:
@@ -153,6 +159,10 @@ void InputSystem::Boot(Engine&) {
   S().mouse = S().lastMouse = S().scroll = {};
   S().cursorResets = 0;
   S().cursorDefault = true;
+  S().backKeyOwner = nullptr;
+  S().backKeyReleasedFrame = -1;
+  // Closing the last window asks the application (a window event) instead of ending the run at once.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Touches are mirrored to the mouse here, so SDL's own mirroring would count them twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -246,6 +256,19 @@ bool Input::GetKeyUp(KeyCode k) {
 }
 bool Input::anyKey() { return !S().keysHeld.empty() || S().held[0] || S().held[1] || S().held[2]; }
 bool Input::anyKeyDown() { return !S().keysDown.empty() || S().down[0] || S().down[1] || S().down[2]; }
+bool Input::backKeyDown() {
+  if (S().backKeyOwner || S().backKeyReleasedFrame == Time::frameCount()) return false;
+  return GetKeyDown(KeyCode::Escape);
+}
+bool Input::backKeyDownFor(const void* owner) {
+  return owner && S().backKeyOwner == owner && GetKeyDown(KeyCode::Escape);
+}
+void Input::ClaimBackKey(const void* owner) { S().backKeyOwner = owner; }
+void Input::ReleaseBackKey(const void* owner) {
+  if (!owner || S().backKeyOwner != owner) return;
+  S().backKeyOwner = nullptr;
+  S().backKeyReleasedFrame = Time::frameCount();
+}
 const std::string& Input::inputString() { return S().text; }
 Event<const SDL_Event&>& Input::sdlEvents() { return S().sdlEvents; }
 

@@ -54,8 +54,12 @@ class Input {
   static bool anyKeyDown();
   // Text typed this frame (UTF-8).
   static const std::string& inputString();
-  // The phone's back key; Escape on a desktop.
-  static bool backKeyDown() { return GetKeyDown(KeyCode::Escape); }
+  // The phone's back key; Escape on a desktop. False for everyone but the owner while a piece of the
+  // screen claims the key (a gate in front of the rest), and for the rest of the frame its claim ends in.
+  static bool backKeyDown();
+  static bool backKeyDownFor(const void* owner);
+  static void ClaimBackKey(const void* owner);
+  static void ReleaseBackKey(const void* owner);
 
   // Raw SDL events as they are polled (the window uses them); raised in the input phase.
   static Event<const SDL_Event&>& sdlEvents();

@@ -75,6 +75,8 @@ void RenderSystem::Boot(Engine& e) {
   Log::Info(std::string("Renderer: ") + backend_->name());
   SyncSize();
   Screen::SetResolutionHandler([this](int rw, int rh, bool full) { Resize(rw, rh, full); });
+  Screen::SetKeyboardGrabHandler([this](bool on) { GrabKeyboard(on); });
+  if (Screen::keyboardGrabbed()) GrabKeyboard(true);
   if (backend_->window()) SDL_AddEventWatch(&RenderSystem::WatchWindow, this);
 }
 
@@ -87,6 +89,7 @@ void RenderSystem::Shutdown() {
   warmer_.reset();
   if (!backend_) return;
   Screen::SetResolutionHandler(nullptr);
+  Screen::SetKeyboardGrabHandler(nullptr);
   if (backend_->window()) SDL_DelEventWatch(&RenderSystem::WatchWindow, this);
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = nullptr;
@@ -100,6 +103,18 @@ void RenderSystem::Resize(int w, int h, bool fullScreen) {
   if (!backend_ || w <= 0 || h <= 0) return;
   backend_->Resize(w, h, fullScreen);
   SyncSize();
+}
+
+void RenderSystem::GrabKeyboard(bool on) {
+  SDL_Window* win = backend_ ? backend_->window() : nullptr;
+  if (!win) return;
+  // The hint makes the grab take the keyboard itself (not only the pointer); on Windows Alt+F4 then
+  // reaches the app as a key instead of closing the window.
+  SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, on ? "1" : "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, on ? "1" : "0");
+  SDL_SetWindowKeyboardGrab(win, on ? SDL_TRUE : SDL_FALSE);
+  Log::Info(std::string("Keyboard ") + (on ? "taken from the desktop" : "given back to the desktop") +
+            (on && !SDL_GetWindowKeyboardGrab(win) ? " (the grab waits for the window to have the keyboard)" : ""));
 }
 
 void RenderSystem::SyncSize() {

@@ -83,6 +83,7 @@ class RenderSystem final : public Subsystem {
 
  private:
   void SyncSize();
+  void GrabKeyboard(bool on);
   void Record(DrawList& list);
   void SortDrawables();
   static int WatchWindow(void* self, SDL_Event* e);

@@ -189,6 +189,7 @@ void Harness::TouchDown(int f, Vec2 p) { Injected(inject::FingerDown(f, p)); }
 void Harness::TouchMove(int f, Vec2 p) { Injected(inject::FingerMove(f, p)); }
 void Harness::TouchUp(int f, Vec2 p) { Injected(inject::FingerUp(f, p)); }
 void Harness::KeyDown(KeyCode k) { Injected(inject::KeyDown(k)); }
+void Harness::RequestWindowClose() { Injected(inject::WindowClose()); }
 void Harness::KeyUp(KeyCode k) { Injected(inject::KeyUp(k)); }
 void Harness::PressKey(KeyCode k) {
   KeyDown(k);

@@ -91,6 +91,8 @@ class Harness {
   // Down, one frame, up, one frame.
   void PressKey(KeyCode key);
   void TypeText(const std::string& utf8);
+  // A close request from the window (its close button, Alt+F4), seen by the next frame.
+  void RequestWindowClose();
 
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& userRoot() const { return root_; }

@@ -9,6 +9,7 @@
 #include "framework/logging/kiv_logger.h"
 #include "framework/logging/online/online_logger.h"
 #include "framework/net/connectivity_checker.h"
+#include "framework/interface/kiosk_mode.h"
 #include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/navigation/scene_names.h"
@@ -21,6 +22,7 @@ namespace KivUtils::Interface {
 
 void GlobalInit::Awake() {
   engine::Application::SetRunInBackground(true);
+  KioskMode::Apply();
   sceneObject().AddComponent<Common::ThreadTracker::MainThreadTracker>();
   if (const auto* type = engine::ComponentRegistry::Get().Find("ServicesInit"); type && type->create) {
     if (auto* services = dynamic_cast<IServicesInit*>(sceneObject().AddComponent(*type)))

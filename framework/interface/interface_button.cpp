@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
 #include "framework/input/mouse_event_proccessor.h"
+#include "framework/interface/kiosk_mode.h"
 #include "framework/interface/main_interface.h"
 
 namespace KivUtils::Interface {
@@ -55,11 +56,11 @@ void InterfaceCloseButton::Update() {
   if (!engine::Input::backKeyDown()) return;
   // A dialog open on the main menu is closed first; the next press quits.
   if (auto* m = MainInterface::current(); m && m->CloseOpenDialog()) return;
-  CloseApp();
+  KioskMode::Quit(CloseApp);
 }
 
 void InterfaceCloseButton::HandleMouseEvent(engine::SceneObject*, MouseEventType type) {
-  if (type == MouseEventType::CLICK) CloseApp();
+  if (type == MouseEventType::CLICK) KioskMode::Quit(CloseApp);
 }
 
 void InterfaceCloseButton::CloseApp() {

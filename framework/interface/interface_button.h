@@ -1,6 +1,7 @@
 #pragma once
 // Menu buttons on sprites: InterfaceButton (pointer feedback only; the main interface listens to its
-// events) and InterfaceCloseButton (a tap or the Escape / back key quits the application).
+// events) and InterfaceCloseButton (a tap or the Escape / back key quits the application; in kiosk
+// mode only through the parental gate).
 #include "engine/core/registry.h"
 #include "framework/input/mouse_events.h"
 

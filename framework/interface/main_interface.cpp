@@ -18,6 +18,7 @@
 #include "framework/interface/cap_button.h"
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/events/navigation_events.h"
+#include "framework/interface/kiosk_mode.h"
 #include "framework/interface/language_provider.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
@@ -96,6 +97,7 @@ bool MainInterface::CloseOpenDialog() {
 
 void MainInterface::Awake() {
   Current() = engine::Ref<MainInterface>(this);
+  KioskMode::Apply();
   CapButton::isIntroOffline = introIsOffline;
   settings = Data::SettingsFactory::Settings();
   InterfacePlayList::ActionList::currentChapterIndex = -1;

@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_object.h"
+#include "framework/interface/kiosk_mode.h"
+#include "framework/interface/ui/parental_gate.h"
 
 namespace KivUtils::Interface {
 
@@ -27,7 +29,12 @@ void SiteButton::SiteButton_MouseEvent(engine::SceneObject*, MouseEventType type
     engine::Log::Warning("The site button has no web address: " + url);
     return;
   }
-  engine::Application::OpenURL(url);
+  if (KioskMode::enabled()) {
+    engine::Log::Info("Kiosk mode: the site button opens nothing.");
+    return;
+  }
+  // Behind the parental gate: a child's tap alone never reaches the browser.
+  UI::ParentalGate::Ask([address = url] { engine::Application::OpenURL(address); });
 }
 
 void FolderButton::Start() {
@@ -55,8 +62,12 @@ void FolderButton::doOpenFolder(engine::SceneObject*, MouseEventType type) {
     engine::Log::Warning("Folder name leaves the application's folder: " + folderName);
     return;
   }
-  // Opened by the platform's default handler (the file browser), never through a shell.
-  engine::Application::OpenURL(*address);
+  if (KioskMode::enabled()) {
+    engine::Log::Info("Kiosk mode: the folder button opens nothing.");
+    return;
+  }
+  // Opened by the platform's default handler (the file browser), never through a shell; behind the gate.
+  UI::ParentalGate::Ask([folder = *address] { engine::Application::OpenURL(folder); });
 }
 
 }  // namespace KivUtils::Interface

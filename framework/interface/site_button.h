@@ -1,6 +1,7 @@
 #pragma once
 // Buttons that leave the app: SiteButton opens the product's web site in the browser, FolderButton
-// opens a folder beside the app's data folder in the file browser (hidden in this product).
+// opens a folder beside the app's data folder in the file browser (hidden in this product). Both open
+// only behind the parental gate, and never in kiosk mode.
 #include <optional>
 #include <string>
 

@@ -5,7 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "framework/data/settings_factory.h"
+#include "framework/interface/kiosk_mode.h"
 #include "framework/interface/language_provider.h"
+#include "framework/interface/ui/parental_gate.h"
 #include "framework/interface/navigation/navigator.h"
 
 namespace KivUtils::Interface::UI {
@@ -38,6 +40,11 @@ void SettingsCanvas::Describe(engine::Fields<SettingsCanvas>& f) {
       .Field("ResetProgressButton", &SettingsCanvas::ResetProgressButton)
       .Field("SamplesButton", &SettingsCanvas::SamplesButton)
       .Field("SamplesScene", &SettingsCanvas::SamplesScene)
+      .Field("KioskButton", &SettingsCanvas::KioskButton)
+      .Field("KioskLabel", &SettingsCanvas::KioskLabel)
+      .Field("KioskOnText", &SettingsCanvas::KioskOnText)
+      .Field("KioskOffText", &SettingsCanvas::KioskOffText)
+      .Field("KioskArgumentText", &SettingsCanvas::KioskArgumentText)
       .Field("MusicVolumeSlider", &SettingsCanvas::MusicVolumeSlider)
       .Field("SFXVolumeSlider", &SettingsCanvas::SFXVolumeSlider)
       .Field("VoiceVolumeSlider", &SettingsCanvas::VoiceVolumeSlider);
@@ -119,6 +126,15 @@ void SettingsCanvas::Awake() {
     SamplesButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] {
       if (!SamplesScene.empty()) Navigation::Navigator::getInstance()->LoadLevel(SamplesScene);
     }));
+  if (KioskButton)
+    KioskButton->onClick.listeners.Add(static_cast<const void*>(this), Call([this] {
+      if (KioskMode::fromArgument()) return;
+      engine::Ref<SettingsCanvas> self(this);
+      ParentalGate::Ask([self] {
+        KioskMode::SetStored(!KioskMode::stored());
+        if (self) self->ShowKiosk();
+      });
+    }));
   if (MusicVolumeSlider) {
     engine::Transform* holder = MusicVolumeSlider->transform().parent();
     (holder ? holder->sceneObject() : MusicVolumeSlider->sceneObject()).SetActive(false);
@@ -126,7 +142,7 @@ void SettingsCanvas::Awake() {
 }
 
 void SettingsCanvas::OnDestroy() {
-  for (engine::ui::Button* b : {ResetProgressButton.get(), ApplyButton.get(), CloseButton.get(), SamplesButton.get()})
+  for (engine::ui::Button* b : {ResetProgressButton.get(), ApplyButton.get(), CloseButton.get(), SamplesButton.get(), KioskButton.get()})
     if (b) b->onClick.listeners.RemoveOwner(this);
 }
 
@@ -158,6 +174,7 @@ void SettingsCanvas::Activate() {
     if (SFXVolumeSlider) SFXVolumeSlider->SetValue(Settings->sfxVolume());
     if (VoiceVolumeSlider) VoiceVolumeSlider->SetValue(Settings->voiceVolume());
   }
+  ShowKiosk();
   Show(true);
 }
 
@@ -202,6 +219,12 @@ void SettingsCanvas::ShowStored(TextOptionsUI& picker, std::int32_t stored) {
 }
 
 void SettingsCanvas::DoResetProgress() {}
+
+void SettingsCanvas::ShowKiosk() {
+  const bool forced = KioskMode::fromArgument();
+  if (KioskButton) KioskButton->interactable = !forced;
+  if (KioskLabel) KioskLabel->text = forced ? KioskArgumentText : KioskMode::enabled() ? KioskOnText : KioskOffText;
+}
 
 void SettingsCanvas::closeMe() {
   CancelInvoke();

@@ -27,6 +27,13 @@ class SettingsCanvas : public InterfaceCanvasElement {
   // For the product's makers: opens the framework's sample scenes (none when not set).
   engine::Ref<engine::ui::Button> SamplesButton;
   std::string SamplesScene = "Samples";
+  // Kiosk mode's switch: a tap asks the parental gate, and passing it turns the mode over. Its label
+  // says the state; with the mode forced by the command line the switch is shown on and does nothing.
+  engine::Ref<engine::ui::Button> KioskButton;
+  engine::Ref<engine::ui::Text> KioskLabel;
+  std::string KioskOnText = "Mod chioșc: pornit";
+  std::string KioskOffText = "Mod chioșc: oprit";
+  std::string KioskArgumentText = "Mod chioșc: pornit la lansare";
   engine::Ref<engine::ui::Slider> MusicVolumeSlider, SFXVolumeSlider, VoiceVolumeSlider;
   KivUtils::Data::ISettings* Settings = nullptr;
   bool InitDone = false;
@@ -46,6 +53,7 @@ class SettingsCanvas : public InterfaceCanvasElement {
   void closeMe() override;
   void ApplySettings();
   void DoResetProgress();
+  void ShowKiosk();
 
   static void Describe(engine::Fields<SettingsCanvas>& f);
 

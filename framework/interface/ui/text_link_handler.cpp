@@ -1,7 +1,10 @@
 #include "framework/interface/ui/text_link_handler.h"
 
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "framework/interface/kiosk_mode.h"
+#include "framework/interface/ui/parental_gate.h"
 
 namespace KivUtils::Interface::UI {
 
@@ -16,7 +19,11 @@ std::string TextLinkHandler::LinkAt(engine::Vec2 screen) const {
 
 void TextLinkHandler::OnPointerClick(const engine::ui::PointerEventData& e) {
   if (LinkAt(e.position).empty() || URL.empty()) return;
-  engine::Application::OpenURL(URL);
+  if (KioskMode::enabled()) {
+    engine::Log::Info("Kiosk mode: links open nothing.");
+    return;
+  }
+  ParentalGate::Ask([address = URL] { engine::Application::OpenURL(address); });
 }
 
 }  // namespace KivUtils::Interface::UI

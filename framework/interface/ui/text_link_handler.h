@@ -1,5 +1,6 @@
 #pragma once
-// Opens the product's support page when a link of its text (an ID starting with LinkID) is tapped.
+// Opens the product's support page when a link of its text (an ID starting with LinkID) is tapped,
+// behind the parental gate; in kiosk mode links open nothing.
 #include <string>
 
 #include "engine/core/registry.h"

@@ -18,6 +18,7 @@
 #include "framework/input/mouse_event_proccessor.h"
 #include "framework/interface/ui/fallback_message_box.h"
 #include "framework/interface/ui/message_box.h"
+#include "framework/interface/ui/parental_gate.h"
 #include "framework/interface/ui/settings_canvas.h"
 #include "framework/interface/ui/text_link_handler.h"
 #include "framework/interface/ui/text_options_ui.h"
@@ -239,7 +240,7 @@ TEST(FallbackMessageBoxTest, APressReadsTheTickThenDestroysTheBoxOnce) {
   EXPECT_FALSE(obj);
 }
 
-TEST(TextLinkHandlerTest, TheSupportLinkOpensItsAddress) {
+TEST(TextLinkHandlerTest, TheSupportLinkOpensItsAddressOnceTheParentalGateIsPassed) {
   Harness h;
   SceneObject* root = SceneObject::Create("Canvas");
   root->AddComponent<RectTransform>()->Stretch();
@@ -261,7 +262,12 @@ TEST(TextLinkHandlerTest, TheSupportLinkOpensItsAddress) {
   };
   h.TapScreen(centreOf("OTHER"));
   EXPECT_TRUE(h.openedUrls().empty());
+  EXPECT_EQ(ParentalGate::current(), nullptr);
   h.TapScreen(centreOf("SUPPORT_LINK_ID_1"));
+  ParentalGate* gate = ParentalGate::current();
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(h.openedUrls().empty());
+  for (int digit : std::vector<int>(gate->Code())) gate->PressDigit(digit);
   EXPECT_EQ(h.openedUrls(), std::vector<std::string>{"https://example.org/revista-demo/suport"});
 }
 
