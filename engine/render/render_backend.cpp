@@ -49,11 +49,14 @@ class WindowBackend final : public RenderBackend {
     }
     video_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
+    }
+    if (fullScreen) {
+      CoverDisplay(window_);
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -70,6 +73,7 @@ class WindowBackend final : public RenderBackend {
   bool headless() const override { return false; }
   void Size(int& w, int& h) const override { SDL_GetRendererOutputSize(renderer_, &w, &h); }
   void Resize(int w, int h, bool fullScreen) override {
+    if (fullScreen) CoverDisplay(window_);
     SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullScreen) {
       // Sizes are asked in drawable pixels; the window takes logical points.
@@ -78,7 +82,18 @@ class WindowBackend final : public RenderBackend {
       Size(dw, dh);
       const float sx = dw > 0 ? static_cast<float>(lw) / dw : 1, sy = dh > 0 ? static_cast<float>(lh) / dh : 1;
       SDL_SetWindowSize(window_, static_cast<int>(w * sx), static_cast<int>(h * sy));
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+  }
+  // Moves the window over the whole display before asking for full screen: where no window manager
+  // honours the request (a session that runs only this program), the window still covers the screen
+  // and the pointer lands where the picture is.
+  static void CoverDisplay(SDL_Window* window) {
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
   }
   void Present() override { SDL_RenderPresent(renderer_); }
 
