@@ -126,6 +126,7 @@ SaveFile::SaveFile(std::string folderName, std::string fName, bool forceNew, std
   encrypted_ = true;
   outcomes_ = std::vector<std::atomic<int>>(layers_.size());
   Subscribe();
+  for (auto& layer : layers_) layer->RemoveLeftovers(folder_, name_);
   LoadStaleMarker();
   ReadOrCreateFile(forceNew);
 }

@@ -26,6 +26,10 @@ void AndroidSaveFileIO::WriteFile(const std::string&, const std::string& fileNam
   RaiseFileWriteCompelte(ok);
 }
 
+void AndroidSaveFileIO::RemoveLeftovers(const std::string&, const std::string& fileName) {
+  if (const auto path = PathOf(fileName)) RemoveLeftoverTemporaries(*path);
+}
+
 std::string AndroidSaveFileIO::CopyStamp(const std::string&, const std::string& fileName) {
   const auto path = PathOf(fileName);
   return path ? FileStamp(*path) : std::string();

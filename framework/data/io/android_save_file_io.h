@@ -16,6 +16,7 @@ class AndroidSaveFileIO : public Common::AbstractSaveFileIO {
   bool SaveFileExists(const std::string& folderName, const std::string& fileName) override;
   const char* LayerName() const override { return "AndroidSaveFileIO"; }
   std::string CopyStamp(const std::string& folderName, const std::string& fileName) override;
+  void RemoveLeftovers(const std::string& folderName, const std::string& fileName) override;
 
   // Where a document of that name lives; none for a name that would leave the folder.
   static std::optional<std::filesystem::path> PathOf(const std::string& fileName);

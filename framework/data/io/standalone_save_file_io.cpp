@@ -33,6 +33,10 @@ std::optional<fs::path> StandaloneSaveFileIO::PathOf(const std::string& folderNa
   return engine::Paths::SafeJoin(*folder, fileName + ".sav");
 }
 
+void StandaloneSaveFileIO::RemoveLeftovers(const std::string& folderName, const std::string& fileName) {
+  if (const auto path = PathOf(folderName, fileName)) RemoveLeftoverTemporaries(*path);
+}
+
 std::string StandaloneSaveFileIO::CopyStamp(const std::string& folderName, const std::string& fileName) {
   const auto path = PathOf(folderName, fileName);
   return path ? FileStamp(*path) : std::string();

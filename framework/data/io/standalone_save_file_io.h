@@ -29,6 +29,7 @@ class StandaloneSaveFileIO : public Common::AbstractSaveFileIO {
   bool SaveFileExists(const std::string& folderName, const std::string& fileName) override;
   const char* LayerName() const override { return "StandaloneSaveFileIO"; }
   std::string CopyStamp(const std::string& folderName, const std::string& fileName) override;
+  void RemoveLeftovers(const std::string& folderName, const std::string& fileName) override;
 
   const std::filesystem::path& baseFolder() const { return baseFolder_; }
   std::optional<std::filesystem::path> FolderOf(const std::string& folderName) const;

@@ -1,7 +1,12 @@
 // The document cipher and the save document on real files and a real preferences store.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
+#include <optional>
 
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
@@ -34,6 +39,13 @@ void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, st
 using datatest::MessageOf;
 
 constexpr int kWarning = static_cast<int>(engine::LogType::Warning);
+
+// While it lives, every file replacement fails as on a full disk; the old file stays as it was.
+struct FullDisk {
+  FullDisk() { IO::SetFileWriteTestMode({false, nullptr, ENOSPC}); }
+  ~FullDisk() { Clear(); }
+  static void Clear() { IO::SetFileWriteTestMode({}); }
+};
 
 }  // namespace
 
@@ -269,14 +281,14 @@ TEST(SaveDocument, FileCopyOlderThanTheSpareNeverWins) {
     SCOPED_TRACE(k.name);
     Harness h;
     const fs::path file = h.dataDir() / "settings.sav";
-    const fs::path obstacle = IO::TemporaryNameOf(file) / "left-over";
+    std::optional<FullDisk> full;
     std::string older;
     {
       SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
       f["SFX_VOLUME"] = 0.25f;
       f.Flush();
       older = ReadWholeFile(file);
-      fs::create_directories(obstacle);  // a left-over folder in the way of the temporary file
+      full.emplace();  // the file copy can no longer be replaced
       for (int i = 1; i <= k.failedFlushes; ++i) {
         f["SFX_VOLUME"] = 0.25f + 0.125f * static_cast<float>(i);
         f.Flush();
@@ -284,7 +296,7 @@ TEST(SaveDocument, FileCopyOlderThanTheSpareNeverWins) {
     }
     EXPECT_EQ(ReadWholeFile(file), older);  // still valid, only older
     const float newest = 0.25f + 0.125f * static_cast<float>(k.failedFlushes);
-    if (!k.obstacleStays) fs::remove_all(IO::TemporaryNameOf(file));
+    if (!k.obstacleStays) full.reset();
     h.Restart();
     {
       SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
@@ -302,7 +314,7 @@ TEST(SaveDocument, FileCopyOlderThanTheSpareNeverWins) {
       EXPECT_EQ(f["SFX_VOLUME"].AsFloat(), newest);
       EXPECT_EQ(f["NAME"].AsString(), "Ioana");
       // Healed: the next flush that reaches the file writes the newest document there.
-      fs::remove_all(IO::TemporaryNameOf(file));
+      full.reset();
       f.Flush();
     }
     EXPECT_EQ(c.Decrypt(ReadWholeFile(file)), std::string("{\"SFX_VOLUME\":\"") + k.newest + "\", \"NAME\":\"Ioana\"}");
@@ -326,12 +338,13 @@ TEST(SaveDocument, FileCopyWrittenAfterTheMarkerServes) {
     SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
     f["SFX_VOLUME"] = 0.25f;
     f.Flush();
-    fs::create_directories(IO::TemporaryNameOf(file) / "left-over");
-    f["SFX_VOLUME"] = 0.5f;
-    f.Flush();
+    {
+      FullDisk full;
+      f["SFX_VOLUME"] = 0.5f;
+      f.Flush();
+    }
     ASSERT_TRUE(engine::Prefs::HasKey(f.StaleMarkerKey()));
   }
-  fs::remove_all(IO::TemporaryNameOf(file));
   // The same text as the stale copy once held: only the new file's stamp tells it apart.
   ASSERT_TRUE(IO::ReplaceFile(file, c.Encrypt(R"({"SFX_VOLUME":"0.25"})")).empty());
   h.Restart();
@@ -342,23 +355,57 @@ TEST(SaveDocument, FileCopyWrittenAfterTheMarkerServes) {
   EXPECT_EQ(h.CountLogs("", kWarning), 0);
 }
 
-TEST(SaveDocument, StaleTemporaryFileIsIgnoredAndReplaced) {
+// Temporary files beside the document: what writers that are gone left is removed when the document
+// is opened; a running writer's file, other documents' files and other names stay.
+TEST(SaveDocument, LeftoverTemporaryFilesOfGoneWritersAreRemovedAtTheNextStart) {
   Harness h;
-  const fs::path file = h.dataDir() / "settings.sav";
+  const fs::path dir = h.dataDir();
+  const fs::path file = dir / "settings.sav";
   {
     SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
     f["SFX_VOLUME"] = 0.5f;
     f.Flush();
   }
-  // What a crash in the middle of writing leaves behind.
-  WriteText(IO::TemporaryNameOf(file), "half a docu");
+  EXPECT_TRUE(IO::TemporariesOf(file).empty());
+  // A process that has ended: its id names a writer that is gone.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string goneId = std::to_string(gone), liveId = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {"settings.sav.tmp-" + goneId + "-0", true},   // a writer killed half way
+      {"settings.sav.tmp-" + goneId + "-17", true},  // a later write of the same writer
+      {"settings.sav.tmp", true},                    // the fixed name earlier versions wrote
+      {"settings.sav.tmp-" + liveId + "-99999", false},  // a writer still running (this process)
+      {"other.sav.tmp-" + goneId + "-0", false},         // another document's
+      {"settings.savx.tmp-" + goneId + "-0", false},
+      {"settings.sav.tmp-" + goneId, false},
+      {"settings.sav.tmp-" + goneId + "-1-2", false},
+      {"settings.sav.tmp-" + goneId + "-x", false},
+      {"settings.sav.tmp-notes", false},
+      {"settings.sav.tmpl", false},
+      {"settings.sav.bak", false},
+  };
+  for (const Case& k : cases) WriteText(dir / k.name, "half a docu");
+  // A folder of the same pattern is no file a writer left.
+  fs::create_directories(dir / ("settings.sav.tmp-" + goneId + "-5"));
   h.ClearLogs();
   SaveFile f("Revista", "settings", false, std::nullopt, false, TestCipher());
   EXPECT_FALSE(f.IsNewSaveFile());
   EXPECT_EQ(f["SFX_VOLUME"].AsFloat(), 0.5f);
   EXPECT_EQ(h.CountLogs("", kWarning), 0);
+  for (const Case& k : cases) EXPECT_EQ(fs::exists(dir / k.name), !k.removed) << k.name;
+  EXPECT_TRUE(fs::is_directory(dir / ("settings.sav.tmp-" + goneId + "-5")));
+  f["SFX_VOLUME"] = 0.75f;
   f.Flush();
-  EXPECT_FALSE(fs::exists(IO::TemporaryNameOf(file)));
+  EXPECT_EQ(Crypto(DocumentKey{kTestKey}).Decrypt(ReadWholeFile(file)), R"({"SFX_VOLUME":"0.75"})");
+  // The flush leaves no temporary of its own.
+  EXPECT_EQ(IO::TemporariesOf(file).size(), 2u);  // the running writer's file and the folder
 }
 
 TEST(SaveDocument, WriteFailuresAreReportedAndTheOtherLayersStillWrite) {

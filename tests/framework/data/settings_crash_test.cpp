@@ -36,6 +36,7 @@ namespace {
 constexpr const char* kChildVariable = "REVISTA_SETTINGS_CHILD";
 constexpr const char* kWriterVariable = "REVISTA_SETTINGS_CHILD_WRITER";  // "in-place": the unsafe writer
 constexpr const char* kPauseVariable = "REVISTA_SETTINGS_CHILD_PAUSE";    // the step whose file write waits
+constexpr const char* kStepsVariable = "REVISTA_SETTINGS_CHILD_STEPS";    // run this many steps, then end
 constexpr const char* kTestKey = "TestKey1";
 constexpr int kSteps = 10000;
 
@@ -75,6 +76,13 @@ void PauseMidWrite() {
   Say("root " + h.userRoot().string());
   UseTestStorage();
   SaveDataManager* m = SaveDataManager::getInstance();
+  if (const char* steps = std::getenv(kStepsVariable)) {
+    // A writer that is not killed: its steps, then how many of its writes failed.
+    const int n = std::atoi(steps);
+    for (int k = 0; k < n; ++k) m->sfxVolume(VolumeOfStep(k));
+    Say("failures " + std::to_string(h.CountLogs("Failed to write")));
+    ::_exit(0);
+  }
   g_step = 0;
   m->sfxVolume(VolumeOfStep(0));
   Say("done 0");
@@ -146,6 +154,32 @@ std::string FileCopyOf(const fs::path& file, int lastDone) {
   }
 }
 
+// Starts this program as a settings child on dataDir; its output comes through the returned pipe end
+// (-1 when it could not start).
+pid_t StartChild(const fs::path& dataDir, const std::vector<std::pair<const char*, std::string>>& env, int& output) {
+  int up[2];
+  output = -1;
+  if (::pipe(up) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(up[1], STDOUT_FILENO);
+    ::close(up[0]);
+    ::close(up[1]);
+    ::setenv(kChildVariable, dataDir.c_str(), 1);
+    for (const auto& [name, value] : env) ::setenv(name, value.c_str(), 1);
+    char* const argv[] = {const_cast<char*>("settings-crash-child"), nullptr};
+    ::execv("/proc/self/exe", argv);
+    ::_exit(127);
+  }
+  ::close(up[1]);
+  if (pid < 0) {
+    ::close(up[0]);
+    return -1;
+  }
+  output = up[0];
+  return pid;
+}
+
 Outcome RunRound(const fs::path& dataDir, const Round& r) {
   Outcome out;
   int down[2], up[2];
@@ -200,6 +234,9 @@ Outcome RunRound(const fs::path& dataDir, const Round& r) {
 
   out.fileCopy = FileCopyOf(dataDir / "settings.sav", out.lastDone);
   if (out.fileCopy != "old" && out.fileCopy != "new") out.violations.push_back("the file copy is " + out.fileCopy);
+  // Killed between writing its temporary file and renaming it: the file is still there.
+  if (r.kill == Kill::MidWrite && !r.inPlaceWriter && KivUtils::Data::IO::TemporariesOf(dataDir / "settings.sav").size() != 1)
+    out.violations.push_back("no temporary file left by the killed writer");
   {
     Harness::Options o;
     o.dataDir = dataDir;
@@ -213,6 +250,9 @@ Outcome RunRound(const fs::path& dataDir, const Round& r) {
     out.read = m->sfxVolume();
     if (out.read != VolumeOfStep(out.lastDone) && out.read != VolumeOfStep(out.lastDone + 1))
       out.violations.push_back("read " + std::to_string(out.read) + " after step " + std::to_string(out.lastDone) + " was done");
+    // What the killed writer left is gone with the next start.
+    for (const auto& t : KivUtils::Data::IO::TemporariesOf(dataDir / "settings.sav"))
+      out.violations.push_back("left over after the next start: " + t.filename().string());
   }
   std::error_code ec;
   if (!childRoot.empty()) fs::remove_all(childRoot, ec);
@@ -270,4 +310,81 @@ TEST(SettingsCrash, TheChecksCatchAWriteThatIsNotAtomic) {
     // The settings themselves survive through the spare copy: only the new checks see the damage.
     EXPECT_EQ(outcomes[i].read, VolumeOfStep(outcomes[i].lastDone));
   }
+}
+
+// Two runs writing the settings at once (the one-instance lock keeps the app from it, other programs
+// on the folder may not): every write of both succeeds, the file copy reads as a whole document of
+// one of them at any moment, the last write wins, and no temporary file is left.
+TEST(SettingsCrash, TwoWritersOfOneDocumentNeverCorruptIt) {
+  ASSERT_FALSE(kChild);
+  constexpr int kWriterSteps = 120;
+  const fs::path base = fs::temp_directory_path() / ("revista-writers-" + std::to_string(::getpid()));
+  const fs::path file = base / "settings.sav";
+  fs::create_directories(base);
+  struct Writer {
+    pid_t pid = -1;
+    int output = -1;
+    std::string buffer, root;
+    int failures = -1;
+  };
+  Writer writers[2];
+  for (Writer& w : writers) w.pid = StartChild(base, {{kStepsVariable, std::to_string(kWriterSteps)}}, w.output);
+  ASSERT_GT(writers[0].pid, 0);
+  ASSERT_GT(writers[1].pid, 0);
+  int reads = 0;
+  std::vector<std::string> badReads;
+  const KivUtils::Data::Crypto cipher{KivUtils::Data::DocumentKey(kTestKey)};
+  for (int open = 2; open > 0;) {
+    pollfd p[2] = {{writers[0].output, POLLIN, 0}, {writers[1].output, POLLIN, 0}};
+    if (::poll(p, 2, 60000) <= 0) break;  // a writer that hangs: its failures stay unknown
+    for (int i = 0; i < 2; ++i) {
+      if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP))) continue;
+      char chunk[256];
+      const ssize_t n = ::read(p[i].fd, chunk, sizeof chunk);
+      if (n <= 0) {
+        ::close(writers[i].output);
+        writers[i].output = -1;
+        --open;
+        continue;
+      }
+      writers[i].buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+    // The file copy between writes of both: always a whole document.
+    std::error_code ec;
+    if (!fs::exists(file, ec)) continue;
+    ++reads;
+    try {
+      const auto doc = KivUtils::Data::ParseUntrustedJson(cipher.Decrypt(KivUtils::Data::IO::ReadWholeFile(file)));
+      if (!doc || !doc->is_object()) badReads.push_back("not a document");
+    } catch (const std::exception& e) {
+      badReads.push_back(e.what());
+    }
+  }
+  for (Writer& w : writers) {
+    for (std::size_t nl; (nl = w.buffer.find('\n')) != std::string::npos; w.buffer.erase(0, nl + 1)) {
+      const std::string line = w.buffer.substr(0, nl);
+      if (line.rfind("root ", 0) == 0) w.root = line.substr(5);
+      else if (line.rfind("failures ", 0) == 0) w.failures = std::stoi(line.substr(9));
+    }
+    int status = 0;
+    ::waitpid(w.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(w.failures, 0) << "writes that failed in one writer";
+  }
+  EXPECT_GT(reads, 0);
+  EXPECT_TRUE(badReads.empty()) << badReads.size() << " of " << reads << " reads, first: " << badReads.front();
+  EXPECT_TRUE(KivUtils::Data::IO::TemporariesOf(file).empty());
+  {
+    Harness::Options o;
+    o.dataDir = base;
+    Harness next(o);
+    UseTestStorage();
+    SaveDataManager* m = SaveDataManager::getInstance();
+    EXPECT_EQ(m->saveFile().LoadedFrom(), "AndroidSaveFileIO");
+    EXPECT_EQ(m->sfxVolume(), VolumeOfStep(kWriterSteps - 1));
+  }
+  std::error_code ec;
+  for (Writer& w : writers)
+    if (!w.root.empty()) fs::remove_all(w.root, ec);
+  fs::remove_all(base, ec);
 }

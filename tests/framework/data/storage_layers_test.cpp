@@ -47,7 +47,7 @@ TEST(StorageLayers, FileLayerStoresEncryptedTextBesideTheDataFolderAndReadsItBac
   EXPECT_EQ(out.ok, 1);
   const fs::path file = h.dataDir() / "settings.sav";
   EXPECT_EQ(ReadWholeFile(file), R"(E({"A":"1"}))");
-  EXPECT_FALSE(fs::exists(TemporaryNameOf(file)));
+  EXPECT_TRUE(TemporariesOf(file).empty());
   EXPECT_TRUE(layer.SaveFileExists("other", "settings"));
   EXPECT_EQ(layer.ReadFile("x", "settings", true), R"({"A":"1"})");
   EXPECT_EQ(layer.ReadFile("x", "settings", false), R"(E({"A":"1"}))");

@@ -31,6 +31,9 @@ class ISaveFileIO {
   // Tells one stored copy from the next write's, beside its text (a file's modification time and
   // size); empty where the text alone tells them apart.
   virtual std::string CopyStamp(const std::string& /*folderName*/, const std::string& /*fileName*/) { return {}; }
+  // Removes what a writer that is gone (a run killed half way through a write) left beside the stored
+  // copy; called when a document is opened. Nothing to do where writes leave nothing behind.
+  virtual void RemoveLeftovers(const std::string& /*folderName*/, const std::string& /*fileName*/) {}
 
  protected:
   void RaiseFileWriteCompelte(bool success);
