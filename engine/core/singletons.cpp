@@ -28,4 +28,16 @@ void Singletons::ResetAll() {
   for (auto& [name, fn] : copy) Guarded(fn);
 }
 
+bool Singletons::Reset(const std::string& name) {
+  std::function<void()> fn;
+  {
+    std::lock_guard g(g_lock);
+    auto it = Resets().find(name);
+    if (it == Resets().end()) return false;
+    fn = it->second;
+  }
+  Guarded(fn);
+  return true;
+}
+
 }  // namespace engine

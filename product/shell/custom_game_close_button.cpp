@@ -1,10 +1,13 @@
 #include "product/shell/custom_game_close_button.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
+#include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
 
 using KivUtils::Events::MouseEventType;
+using KivUtils::Interface::InterfacePlayList::ActionList;
 using KivUtils::Interface::Navigation::Navigator;
 
 void CustomGameCloseButton::Start() {
@@ -23,5 +26,7 @@ void CustomGameCloseButton::DoExit() {
   Navigator* nav = Navigator::getInstance();
   if (!canExit || nav->isLoading()) return;
   canExit = false;
-  nav->LoadLevel("Interface");
+  // A game started from a chapter goes back to the chapter's page; one started from a menu button, to
+  // the menu.
+  if (!ActionList::LeaveGameForChapter(engine::SceneManager::activeSceneName())) nav->LoadLevel("Interface");
 }

@@ -115,13 +115,29 @@ bool ActionList::isElementPlayed(const IElement* element) {
   return false;
 }
 
-bool ActionList::ContinueAfterGame(const std::string& gameScene) {
-  ActionList* chapter = currentChapter();
-  if (!chapter) return false;
+namespace {
+// The selected chapter when its current action is this game (the game was started from it).
+ActionList* ChapterOfGame(const std::string& gameScene) {
+  ActionList* chapter = ActionList::currentChapter();
+  if (!chapter) return nullptr;
   const InterfaceAction* action = chapter->getActionAt(chapter->currentIndex);
   if (!action || (action->type != ActionType::GAME && action->type != ActionType::JUMPER) ||
       action->target != gameScene)
-    return false;
+    return nullptr;
+  return chapter;
+}
+}  // namespace
+
+bool ActionList::LeaveGameForChapter(const std::string& gameScene) {
+  if (!ChapterOfGame(gameScene)) return false;
+  NavigationEventSystem::getInstance()->dispatchNavivigationStartEvent(
+      NavigationEventParams::Create(EventType::START, NavigationTargetType::CAPITOL, ""));
+  return true;
+}
+
+bool ActionList::ContinueAfterGame(const std::string& gameScene) {
+  ActionList* chapter = ChapterOfGame(gameScene);
+  if (!chapter) return false;
   chapter->MarkPlayed(chapter->currentIndex);
   const auto size = static_cast<std::int32_t>(chapter->actions.size());
   std::int32_t next = chapter->currentIndex + 1;

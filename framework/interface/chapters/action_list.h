@@ -55,6 +55,10 @@ class ActionList {
   // and the chapter interface comes; after the chapter's last action the main interface comes. Returns
   // false, doing nothing, when the game did not come from the selected chapter.
   static bool ContinueAfterGame(const std::string& gameScene);
+  // A game left before its end (its close button, the back key). When it was started from the selected
+  // chapter, the chapter interface comes with the game still current and not counted as played, and
+  // the result is true; otherwise nothing is done and the result is false.
+  static bool LeaveGameForChapter(const std::string& gameScene);
 
   // The film record an action of type MOVIE makes.
   static void CreateMovieConfig(const InterfaceAction& action);

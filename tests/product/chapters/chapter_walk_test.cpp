@@ -204,4 +204,80 @@ TEST(ChapterWalk, ContinueFollowsWhereTheGameCameFrom) {
   GameSettings::Reset();
 }
 
+// Every way out of a game, by where the game was started: from a chapter's page, the close button and
+// the back key return to that page with the game still its current element, "Continuă" to the page
+// with the next element current; from a main-menu button, each way leads to the main menu.
+TEST(ChapterWalk, EveryWayOutOfAGameFollowsWhereItCameFrom) {
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  ActionList::chapters.clear();
+  ActionList::currentChapterIndex = -1;
+  GameSettings::Reset();
+  Harness h(o);
+  h.SetScreenSize(320, 180);
+  ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
+  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
+  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+  enum class Way { Close, BackKey, Continue };
+  struct Case {
+    bool fromChapter;
+    Way way;
+    const char* lands;
+    const char* highlighted;  // on the chapter's page
+    bool markedPlayed;        // game 1 carries the played mark there
+  } cases[] = {
+      {true, Way::Close, "Interface_Capitol", "game1", false},
+      {true, Way::BackKey, "Interface_Capitol", "game1", false},
+      {true, Way::Continue, "Interface_Capitol", "lesson2", true},
+      {false, Way::Close, "Interface", "", false},
+      {false, Way::BackKey, "Interface", "", false},
+      {false, Way::Continue, "Interface", "", false},
+  };
+  for (const Case& c : cases) {
+    const char* way = c.way == Way::Close ? "close button" : c.way == Way::BackKey ? "back key" : "Continuă";
+    SCOPED_TRACE(std::string(c.fromChapter ? "from the chapter, " : "from the menu, ") + way);
+    ASSERT_TRUE(Settled("Interface"));
+    h.Advance(0.5);
+    if (c.fromChapter) {
+      h.Tap(At(Find("cap1")));
+      ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
+      h.Step();
+      h.Tap(At(Find("Capitol1/game1")));
+      h.Step();
+      h.Tap(At(Find("PlayButton")));
+    } else {
+      // The chapter was open before: the menu's button still starts a game of the menu.
+      h.Tap(At(Find("cap1game1")));
+      ASSERT_TRUE(h.StepUntil([] { return Settled("Intro"); }, 600));
+      h.Step();
+      h.Tap(At(Find("SkipButton")));
+    }
+    ASSERT_TRUE(h.StepUntil([] { return Settled("cap1game1"); }, 600));
+    h.Step(2);
+    h.ClearLogs();
+    switch (c.way) {
+      case Way::Close: h.Tap(At(Find("CloseButton"))); break;
+      case Way::BackKey: h.PressKey(KeyCode::Escape); break;
+      case Way::Continue:
+        ASSERT_TRUE(scenetest::PlayToEnd(h));
+        ASSERT_TRUE(h.StepUntil([] { return Settled("Outro"); }, 900));
+        h.Step();
+        h.Tap(At(Find("ContinuaButton")));
+        break;
+    }
+    ASSERT_TRUE(h.StepUntil([&] { return Settled(c.lands); }, 900));
+    h.Step(2);
+    if (*c.highlighted) {
+      EXPECT_EQ(Highlighted(h), c.highlighted);
+      EXPECT_EQ(Marked(h).count("game1"), c.markedPlayed ? 1u : 0u);
+      h.Tap(At(Find("BackButton")));
+      ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 600));
+    }
+  }
+  ActionList::chapters.clear();
+  ActionList::currentChapterIndex = -1;
+  GameSettings::Reset();
+}
+
 }  // namespace
