@@ -1,8 +1,11 @@
 #include "framework/magazine/clickable_page_area.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -31,9 +34,32 @@ void ClickablePageArea::InitArea(float x, float y, float width, float height, co
   renderer->sprite = engine::Sprite::Create(texture, engine::Rect{0, 0, pw, ph}, {0.5f, 0.5f}, 100);
   const engine::Bounds b = renderer->bounds();
   sceneObject().GetOrAddComponent<engine::BoxCollider2D>()->SetSize({b.size().x, b.size().y});
+  MakeFrame(width, height);
+}
+
+void ClickablePageArea::MakeFrame(float width, float height) {
+  engine::Transform* child = transform().Find("AreaFrame");
+  engine::SceneObject* frame = child ? &child->sceneObject() : engine::SceneObject::Create("AreaFrame");
+  if (!child) frame->transform().SetParent(&transform(), false);
+  frame->transform().SetLocalPosition({0, 0, 0});
+  auto* line = frame->GetOrAddComponent<engine::LineRenderer>();
+  AreaFrame = line;
+  line->sortingLayerName = "Default";
+  line->sortingOrder = 2;
+  line->useWorldSpace = false;
+  line->loop = true;
+  // The line's middle runs half its width inside the edges, so the whole frame lies on the area.
+  const float w = std::min({FrameWidth, width / 2, height / 2});
+  line->startWidth = line->endWidth = w;
+  line->widthMultiplier = 1;
+  line->SetColor(FrameColor);
+  const float x = width / 2 - w / 2, y = height / 2 - w / 2;
+  line->SetPositions({{-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0}});
+  frame->SetActive(false);
 }
 
 void ClickablePageArea::ShowOverlay(bool show) {
+  if (AreaFrame) AreaFrame->sceneObject().SetActive(show);
   if (!AreaRenderer) return;
   AreaRenderer->color = show ? engine::Color(OverlayColorVector[0], OverlayColorVector[1], OverlayColorVector[2],
                                              OverlayColorVector[3])

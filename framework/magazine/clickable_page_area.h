@@ -1,11 +1,13 @@
 #pragma once
 // The runtime form of a page area: an invisible rectangle over the spread that lights up under the
-// pointer and reports pointing, leaving and clicking with its metadata string.
+// pointer (a light frame along its edges over a faint light wash) and reports pointing, leaving and
+// clicking with its metadata string.
 #include <array>
 #include <string>
 
 #include "engine/core/event.h"
 #include "engine/core/registry.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "framework/input/mouse_events.h"
 
@@ -25,7 +27,13 @@ class ClickablePageArea : public engine::Component {
   // When true the area still lights up and goes dark but raises none of its events.
   bool OverrideMouseEvents = false;
   engine::Ref<engine::SpriteRenderer> AreaRenderer;
-  std::array<float, 4> OverlayColorVector{0.25f, 0.25f, 0.25f, 0.25f};
+  // The wash over the area while it is lit (red, green, blue, alpha).
+  std::array<float, 4> OverlayColorVector{1.0f, 1.0f, 1.0f, 0.12f};
+  // The frame along the area's edges while it is lit, on a child object "AreaFrame"; its width in
+  // world units lies inside the area.
+  engine::Ref<engine::LineRenderer> AreaFrame;
+  engine::Color FrameColor{1.0f, 0.86f, 0.35f, 1.0f};
+  float FrameWidth = 0.09f;
 
   // Places and sizes the area over the rectangle (x, y its lower-left corner, in world units).
   void InitArea(float x, float y, float width, float height, const std::string& metadata);
@@ -41,6 +49,7 @@ class ClickablePageArea : public engine::Component {
   }
 
  private:
+  void MakeFrame(float width, float height);
   void OnMouse(engine::SceneObject* target, Events::MouseEventType type);
   engine::Ref<Events::MouseEventSystem> events_;
 };

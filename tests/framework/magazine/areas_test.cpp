@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -111,6 +113,18 @@ TEST(ClickableArea, CoversItsRectangleAndStaysDarkUntilPointedAt) {
   EXPECT_EQ(a->AreaRenderer->sortingLayerName, "Default");
   EXPECT_EQ(a->AreaRenderer->sortingOrder, 1);
   EXPECT_EQ(a->AreaRenderer->color, Color(0, 0, 0, 0));
+  // The highlight's frame runs along the area's edges, inside them, and is hidden at rest.
+  ASSERT_TRUE(a->AreaFrame);
+  EXPECT_FALSE(a->AreaFrame->sceneObject().activeSelf());
+  EXPECT_TRUE(a->AreaFrame->loop);
+  const float half = a->AreaFrame->startWidth / 2;
+  EXPECT_GT(half, 0);
+  ASSERT_EQ(a->AreaFrame->positionCount(), 4);
+  for (const Vec3& p : a->AreaFrame->positions) {
+    const Vec3 w = o->transform().position() + p;
+    EXPECT_NEAR(std::min(std::abs(w.x - -3), std::abs(w.x - -1)), half, 1e-4f) << w.x;
+    EXPECT_NEAR(std::min(std::abs(w.y - 1), std::abs(w.y - 2)), half, 1e-4f) << w.y;
+  }
   std::vector<std::string> got;
   a->OnAreaOver.Add([&](std::string md) { got.push_back("over " + md); });
   a->OnAreaExit.Add([&] { got.push_back("exit"); });
@@ -118,8 +132,16 @@ TEST(ClickableArea, CoversItsRectangleAndStaysDarkUntilPointedAt) {
   h.Press(h.WorldToScreen({-2, 1.5f}));
   h.Step();  // the entering frame: ENTER only, the area stays dark
   EXPECT_EQ(a->AreaRenderer->color, Color(0, 0, 0, 0));
+  EXPECT_FALSE(a->AreaFrame->sceneObject().activeSelf());
   h.Step();
-  EXPECT_EQ(a->AreaRenderer->color, Color(0.25f, 0.25f, 0.25f, 0.25f));
+  // Lit: a light frame over a faint light wash, never a grey box.
+  EXPECT_TRUE(a->AreaFrame->sceneObject().activeSelf());
+  const Color frame = a->AreaFrame->startColor, wash = a->AreaRenderer->color;
+  EXPECT_GT(0.2126f * frame.r + 0.7152f * frame.g + 0.0722f * frame.b, 0.75f);
+  EXPECT_GT(frame.a, 0.8f);
+  EXPECT_GT(std::min({wash.r, wash.g, wash.b}), 0.8f);
+  EXPECT_GT(wash.a, 0);
+  EXPECT_LT(wash.a, 0.2f);
   h.Release(h.WorldToScreen({-2, 1.5f}));
   h.Step();
   h.Move(h.WorldToScreen({-6, -4}));
@@ -128,6 +150,7 @@ TEST(ClickableArea, CoversItsRectangleAndStaysDarkUntilPointedAt) {
   h.Release(h.WorldToScreen({-6, -4}));
   h.Step();
   EXPECT_EQ(a->AreaRenderer->color, Color(0, 0, 0, 0));
+  EXPECT_FALSE(a->AreaFrame->sceneObject().activeSelf());
   ASSERT_GE(got.size(), 3u);
   EXPECT_EQ(got.front(), "over 4_1");
   EXPECT_NE(std::find(got.begin(), got.end(), "click 4_1"), got.end());
@@ -157,6 +180,7 @@ TEST(ClickableArea, LockedAndOverriddenAreasTable) {
     h.Press(h.WorldToScreen({-2, 1.5f}));
     h.Step(2);
     lit = a->AreaRenderer->color.a > 0;
+    EXPECT_EQ(a->AreaFrame->sceneObject().activeSelf(), lit) << c.capture << c.overrideEvents;
     h.Release(h.WorldToScreen({-2, 1.5f}));
     h.Step();
     h.Move(h.WorldToScreen({-6, -4}));
