@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/application.h"
 #include "engine/core/paths.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
@@ -371,6 +372,58 @@ Vec2 OnTrack(engine::ui::Slider* bar, float t) {
   return Vec2{lo.x + (hi.x - lo.x) * t, (lo.y + hi.y) * 0.5f};
 }
 
+// A slider's rectangle in screen points: left, bottom, right, top.
+struct Box {
+  float l, b, r, t;
+};
+Box ScreenBox(const engine::SceneObject& o) {
+  Vec2 c[4];
+  o.GetComponent<engine::ui::RectTransform>()->GetScreenCorners(c);
+  return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+float Luminance(Color32 c) { return (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) / 255.0f; }
+
+// The film bar's two sliders: each fill lies on its own track, starting at its left end; the tracks
+// are the only light bands of the bar (nothing light between the sliders or past the seek track's
+// ends); the knobs at their far ends leave a clear gap between the sliders.
+void ExpectTheBarsSlidersLineUp(Harness& h, FullscreenPlayer& player) {
+  engine::ui::Slider* sliders[] = {player.volumeSlider.get(), player.seekBar.get()};
+  for (engine::ui::Slider* s : sliders) {
+    SCOPED_TRACE(s->sceneObject().name());
+    const Box track = ScreenBox(s->sceneObject());
+    const Box fill = ScreenBox(s->fillRect->sceneObject());
+    EXPECT_GE(fill.l, track.l);
+    EXPECT_LE(fill.l - track.l, 6.0f);
+    EXPECT_LE(fill.r, track.r + 0.5f);
+    EXPECT_GE(fill.b, track.b);
+    EXPECT_LE(fill.t, track.t);
+  }
+  const float volumeValue = player.volumeSlider->value(), seekValue = player.seekBar->value();
+  player.volumeSlider->SetValueWithoutNotify(player.volumeSlider->maxValue());
+  player.seekBar->SetValueWithoutNotify(player.seekBar->minValue());
+  h.Step();
+  const Box volume = ScreenBox(player.volumeSlider->sceneObject()), seek = ScreenBox(player.seekBar->sceneObject());
+  const Box volumeKnob = ScreenBox(player.volumeSlider->handleRect->sceneObject());
+  const Box seekKnob = ScreenBox(player.seekBar->handleRect->sceneObject());
+  const float volumeEnd = std::max(volume.r, volumeKnob.r), seekStart = std::min(seek.l, seekKnob.l);
+  const float gap = seekStart - volumeEnd;
+  EXPECT_GE(gap, 0.03f * static_cast<float>(engine::Screen::width())) << "the sliders nearly touch";
+  const Image frame = h.Capture();
+  ASSERT_FALSE(frame.empty());
+  const int y = static_cast<int>((seek.b + seek.t) / 2);
+  auto lightBetween = [&](float from, float to) {
+    int light = 0;
+    for (int x = static_cast<int>(from); x < static_cast<int>(to); ++x) light += Luminance(frame.At(x, y)) > 0.6f;
+    return light;
+  };
+  EXPECT_EQ(lightBetween(volumeEnd + 2, seekStart - 2), 0) << "a light band between the sliders";
+  EXPECT_EQ(lightBetween(seek.r + 2, seek.r + 40), 0) << "a light band past the seek track";
+  EXPECT_GT(lightBetween(seek.l + 40, seek.r - 4), 0.8f * (seek.r - seek.l - 44)) << "the seek track is not light";
+  player.volumeSlider->SetValueWithoutNotify(volumeValue);
+  player.seekBar->SetValueWithoutNotify(seekValue);
+}
+
 // The film's controls: a tap on the seek track seeks there and plays on (also a press and release
 // within one frame); a paused or stopped film keeps its picture and its controls; after stop, play
 // starts the film from its beginning.
@@ -387,6 +440,7 @@ TEST(FilmPlayerEndToEnd, ATapSeeksAndAPausedOrStoppedFilmKeepsItsPictureAndContr
   const double duration = film->duration();
   ASSERT_GT(duration, 4.0);
   h.Advance(1.0);
+  ExpectTheBarsSlidersLineUp(h, *player);
 
   struct Tap {
     float at;
