@@ -215,6 +215,8 @@ std::string SizeProblem(PictureSize size) {
 // A cache file: "RVPX", version, width, height (little-endian 32-bit), then the RGBA rows as one zstd
 // frame (flat-coloured drawings shrink a hundredfold, and a frame decodes faster than the SVG rasterises).
 constexpr char kPictureMagic[4] = {'R', 'V', 'P', 'X'};
+// The version is raised whenever an entry's layout or the way its pixels are made changes: an entry of
+// any other version (1 kept the rows raw) is no entry, and is made again under the same name.
 constexpr std::uint32_t kPictureVersion = 2;
 constexpr int kPictureLevel = 3;
 

@@ -48,7 +48,8 @@ TEST(RenderAssets, SvgLoadsAtItsOwnSizeAndTexturesAreShared) {
 }
 
 // An SVG picture is rasterised once into the cache folder; later loads read the cached pixels, and a cache
-// file that is cut short, grown or of another picture's size is no entry: the picture is rasterised again.
+// file that is cut short, grown, of another picture's size or of another format version is no entry: the
+// picture is rasterised again and its entry made anew.
 TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedone) {
   namespace fs = std::filesystem;
   Harness h;
@@ -122,6 +123,22 @@ TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedon
          s.write(reinterpret_cast<const char*>(&w), 4);
        }},
       {"not a cache file", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "hello"; }},
+      // What an older build wrote under the same name: version 1 kept the rows raw, here all green, and
+      // are of the right size; they are never read as this picture's pixels.
+      {"older format", [](const fs::path& f) {
+         std::ofstream s(f, std::ios::trunc | std::ios::binary);
+         const std::uint32_t head[3] = {1, 40, 20};
+         s.write("RVPX", 4);
+         s.write(reinterpret_cast<const char*>(head), sizeof head);
+         for (int i = 0; i < 40 * 20; ++i) s.write("\x00\xff\x00\xff", 4);
+       }},
+      // A format this build does not know, with a body of the right kind: not read either.
+      {"newer format", [](const fs::path& f) {
+         std::fstream s(f, std::ios::in | std::ios::out | std::ios::binary);
+         s.seekp(4);
+         const std::uint32_t version = 0x7fffffff;
+         s.write(reinterpret_cast<const char*>(&version), 4);
+       }},
       {"removed", [](const fs::path& f) { fs::remove(f); }},
   };
   for (const Damage& d : cases) {
@@ -130,6 +147,11 @@ TEST(RenderAssets, SvgPicturesAreRasterisedOnceIntoTheCacheAndBadEntriesAreRedon
     EXPECT_EQ(pixels(), first);
     ASSERT_EQ(cacheFiles().size(), 1u);
     EXPECT_EQ(fs::file_size(entry), packed);
+    // The warmer too sees an entry it cannot read as missing, and makes it again.
+    d.apply(entry);
+    EXPECT_TRUE(engine::Texture::WarmPictureCache(svg));
+    EXPECT_EQ(fs::file_size(entry), packed);
+    EXPECT_EQ(pixels(), first);
   }
   // A changed picture is another entry.
   { std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8' fill='#00ff00'/></svg>"; }
