@@ -9,9 +9,13 @@
 
 namespace engine {
 
-inline void TraceStart(std::string_view what, std::string_view detail = "-") {
+inline bool TraceOn() {
   static const bool on = std::getenv("REVISTA_TRACE_START") != nullptr;
-  if (!on) return;
+  return on;
+}
+
+inline void TraceStart(std::string_view what, std::string_view detail = "-") {
+  if (!TraceOn()) return;
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   std::fprintf(stderr, "trace %.*s %.*s %.3f\n", static_cast<int>(what.size()), what.data(),

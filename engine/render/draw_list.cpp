@@ -323,7 +323,17 @@ void DrawList::Play(SDL_Renderer* r, int width, int height, const Clip* region) 
       soft.Textured(c.texture, vertices.data() + c.firstVertex, c.vertexCount, indices.data() + c.firstIndex, c.indexCount);
       continue;
     }
-    if (c.texture) SDL_SetTextureColorMod(c.texture, 255, 255, 255), SDL_SetTextureAlphaMod(c.texture, 255);
+    if (c.texture) {
+      SDL_SetTextureColorMod(c.texture, 255, 255, 255), SDL_SetTextureAlphaMod(c.texture, 255);
+      // A film's picture has no alpha of its own: drawn without a fade it covers what is below, and is not
+      // blended with it (blending reads every pixel below on a software rasteriser).
+      Uint32 format = 0;
+      if (SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr) == 0 && SDL_ISPIXELFORMAT_FOURCC(format)) {
+        bool opaque = true;
+        for (int k = 0; k < c.vertexCount && opaque; ++k) opaque = vertices[static_cast<size_t>(c.firstVertex + k)].color.a == 255;
+        SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      }
+    }
     SDL_RenderGeometry(r, c.texture, vertices.data() + c.firstVertex, c.vertexCount, indices.data() + c.firstIndex,
                        c.indexCount);
   }

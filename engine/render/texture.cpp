@@ -24,6 +24,7 @@
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/start_trace.h"
 #include "engine/render/device.h"
 
 namespace engine {
@@ -497,7 +498,21 @@ Texture::~Texture() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+namespace {
+// For the memory benchmark's plain baseline: which file pictures are on the GPU, at what size (a space in a
+// name is written %20 so that a mark stays four words).
+void TracePicture(const char* what, const std::string& source, SDL_Texture* tex) {
+  if (!TraceOn() || source.empty() || !tex) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+  std::string detail;
+  for (char c : source) detail += c == ' ' ? std::string("%20") : std::string(1, c);
+  TraceStart(what, detail + "@" + std::to_string(w) + "x" + std::to_string(h));
+}
+}  // namespace
+
 void Texture::DestroyGpu() {
+  TracePicture("picture_released", source_, tex_);
   // Textures of a renderer that is gone were destroyed with it.
   if (generation_ == render_device::Generation() && render_device::Current()) {
     if (tex_) SDL_DestroyTexture(tex_);
@@ -699,6 +714,7 @@ SDL_Texture* Texture::Handle() {
     DropCpuCopy();
   }
   if (tex_ && !source_.empty()) {
+    TracePicture("picture_uploaded", source_, tex_);
     std::lock_guard g(g_uploadedLock);
     Uploaded().insert(this);
   }

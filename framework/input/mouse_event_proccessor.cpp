@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/start_trace.h"
 #include "engine/core/singletons.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
@@ -130,6 +131,8 @@ void MouseEventProccessor::CheckPosition(engine::Vec3 position, const engine::To
   const MouseState state = touch ? MouseState::CreateFromTouch(*touch) : MouseState::CreateFromInput();
   bool handled = false;
   if (state.Button0Down) {
+    // For the start-up benchmark: the screen takes taps from here on (nothing covers it).
+    engine::TraceStart("tap", "accepted");
     PointerHit hit = HitAt(position);
     if (checkHit(hit)) {
       dispatchOnTarget(hit.collider->sceneObject(), MouseEventType::DOWN);

@@ -420,7 +420,10 @@ void FullscreenPlayer::Update() {
         Play();
       }
     } else {
-      seekBar->SetValueWithoutNotify(static_cast<float>(mediaPlayer_->time()));
+      // The bar shows the time of the picture on show: it moves with the film's frames, so a playing film
+      // is drawn again once a frame of the film, not once for the picture and again for the bar.
+      const engine::VideoFrame* shown = mediaPlayer_->isPlaying() ? mediaPlayer_->currentFrame() : nullptr;
+      seekBar->SetValueWithoutNotify(static_cast<float>(shown ? shown->time : mediaPlayer_->time()));
     }
   }
 }
