@@ -2,7 +2,11 @@
 """The start path in a real window (a private Xvfb): time from exec to the first drawn frame, time from exec
 to the interactive main menu, and the peak and steady resident memory of every scene on the way. The app
 marks its progress on standard error (REVISTA_TRACE_START): the film's first frame and its end, each fade of
-the loading screen (start and end), the scenes loaded. The wait a child has beyond the logo film is split
+the loading screen (start and end), the scenes loaded, the file pictures going to and leaving the GPU, and
+the taps the screen takes. From the menu's load on, the script taps an empty spot of it every 20 ms; the
+child's wait ends with the first tap taken. Each scene's memory is set beside a plain SDL program showing
+the same pictures at the same sizes (the largest set the scene held on the GPU at once), or for the film
+scene a plain SDL + libav player of the logo film, run after each warm run. The wait a child has beyond the logo film is split
 into the fades as measured and the program's own share. Memory is sampled from /proc every 10 ms and put to
 the scene that was showing.
 
@@ -45,9 +49,26 @@ def rss_kb(pid):
     return 0
 
 
+TAP_AT = (300, 620)  # a spot of the menu's grass where no button is: a tap there is taken and goes nowhere
+
+
+def tapper(display, stop):
+    """Taps the window every 20 ms (as a child who wants the menu now) until stopped."""
+    env = dict(os.environ, DISPLAY=display)
+    while not stop.is_set():
+        try:
+            subprocess.run(["xdotool", "mousemove", str(TAP_AT[0]), str(TAP_AT[1]), "click", "--repeat", "25", "--delay", "20", "1"],
+                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+        except (OSError, subprocess.TimeoutExpired):
+            return
+
+
 def one_run(app, display, data, cache, settle=1.5, until_warmed=False):
     marks = []  # (what, detail, seconds since exec)
     mem = {}  # scene -> list of rss samples
+    pictures = {}  # scene -> the largest set of file pictures on the GPU at once while it showed
+    tapping = threading.Event()
+    stop_taps = threading.Event()
     if True:
         env = dict(os.environ, DISPLAY=display, REVISTA_TRACE_START="1", XDG_CACHE_HOME=cache)
         t0 = time.monotonic()
@@ -57,13 +78,33 @@ def one_run(app, display, data, cache, settle=1.5, until_warmed=False):
         menu, warmed = [False], [False]
         done = threading.Event()
 
+        live = {}  # source -> (width, height)
+
+        def keep_largest():
+            area = lambda d: sum(w * h for w, h in d.values())
+            if area(live) > area(pictures.get(scene[0], {})):
+                pictures[scene[0]] = dict(live)
+
         def reader():
             for line in p.stderr:
                 parts = line.split()
                 if len(parts) == 4 and parts[0] == "trace":
                     marks.append((parts[1], parts[2], float(parts[3]) / 1e3 - t0))
+                    if parts[1] in ("picture_uploaded", "picture_released"):
+                        src, _, size = parts[2].rpartition("@")
+                        src = src.replace("%20", " ")
+                        if parts[1] == "picture_uploaded":
+                            w, _, h = size.partition("x")
+                            live[src] = (int(w), int(h))
+                            keep_largest()
+                        else:
+                            live.pop(src, None)
                     if parts[1] == "scene_loaded":
                         scene[0] = parts[2]
+                        keep_largest()
+                        if parts[2] == "Interface" and not tapping.is_set():
+                            tapping.set()
+                            threading.Thread(target=tapper, args=(display, stop_taps), daemon=True).start()
                     if parts[1] == "loading_screen" and parts[2] == "gone" and scene[0] == "Interface":
                         menu[0] = True
                     if parts[1] == "picture_cache":
@@ -89,13 +130,47 @@ def one_run(app, display, data, cache, settle=1.5, until_warmed=False):
                         peak = int(line.split()[1])
         except OSError:
             pass
+        stop_taps.set()
         p.terminate()
         try:
             p.wait(timeout=10)
         except subprocess.TimeoutExpired:
             p.kill()
             p.wait()
-    return marks, mem, peak
+    return marks, mem, peak, pictures
+
+
+def floor_memory(cmd, display):
+    """Peak and final resident kB of a plain SDL floor program (it prints them itself)."""
+    try:
+        out = subprocess.run(cmd, env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, timeout=120).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    for line in out.splitlines():
+        parts = line.split()
+        if parts and parts[0] in ("floor_memory", "floor_film"):
+            return int(parts[-2]), int(parts[-1])
+    return None
+
+
+def scene_floors(build_bench, app, display, pictures, tmp):
+    """Each scene's plain SDL floor: the same pictures at the same sizes; for the film scene, a plain SDL +
+    libav player of the logo film. Returns scene -> peak kB."""
+    out = {}
+    for scene, pics in pictures.items():
+        if scene == "VideoPlayer":
+            film = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(app))), "content", "assets", "logo.mp4")
+            r = floor_memory([os.path.join(build_bench, "floor_film_sdl"), film], display)
+        else:
+            listing = os.path.join(tmp, f"pictures-{scene}.txt")
+            with open(listing, "w") as f:
+                for src, (w, h) in sorted(pics.items()):
+                    f.write(f"{w} {h} {src}\n")
+            r = floor_memory([os.path.join(build_bench, "floor_pictures_sdl"), listing, "2"], display)
+        if r:
+            out[scene] = r[0]
+    return out
 
 
 def floor_first_present(floor, display):
@@ -117,8 +192,13 @@ def analyse(marks):
     film_start, film_end = get("film", "first_frame"), get("film", "finished")
     menu_loaded = get("scene_loaded", "Interface")
     gone = get("loading_screen", "gone", menu_loaded) if menu_loaded is not None else None
+    tap = get("tap", "accepted", menu_loaded) if menu_loaded is not None else None
     if None in (film_start, film_end, gone):
         return r
+    # The child's wait ends with the first tap the menu takes (taps come every 20 ms from the menu's load).
+    if tap is not None:
+        r["tap"] = tap
+        r["tap_after_gone"] = tap - gone
     fades, start = 0.0, None
     for w, dd, t in marks:
         if t > gone:
@@ -132,7 +212,8 @@ def analyse(marks):
                 lo = max(lo, film_end) if hi > film_end else hi
             fades += max(0.0, hi - lo)
             start = None
-    r.update(film=film_end - film_start, interactive=gone, beyond=gone - (film_end - film_start), fades=fades)
+    end = tap if tap is not None else gone
+    r.update(film=film_end - film_start, interactive=end, beyond=end - (film_end - film_start), fades=fades)
     r["own"] = r["beyond"] - fades
     return r
 
@@ -143,6 +224,7 @@ def main():
     table = "--table" in sys.argv
     x, display = start_xvfb()
     warm, cold, scenes, peaks, cold_peaks, floor = [], [], {}, [], [], []
+    scene_floor = {}  # scene -> peaks of its plain SDL floor, run in turn with the app
     floor_exe = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(app))), "bench", "floor_first_frame_sdl")
     tmp = tempfile.TemporaryDirectory()
     warm_cache = os.path.join(tmp.name, "cache-warm")
@@ -153,15 +235,17 @@ def main():
         data = os.path.join(tmp.name, "data")
         one_run(app, display, data, warm_cache, until_warmed=True)
         for i in range(runs):
-            marks, mem, peak = one_run(app, display, data, warm_cache)
+            marks, mem, peak, pictures = one_run(app, display, data, warm_cache)
             warm.append(analyse(marks))
+            for sc, kb in scene_floors(os.path.dirname(floor_exe), app, display, pictures, tmp.name).items():
+                scene_floor.setdefault(sc, []).append(kb)
             peaks.append(peak)
             for s, v in mem.items():
                 v = [k for k in v if k]
                 if v:
                     scenes.setdefault(s, []).append((max(v), statistics.median(v[len(v) // 2:])))
             # In turn: a first launch with an empty cache and a fresh data folder.
-            cmarks, _, cpeak = one_run(app, display, os.path.join(tmp.name, f"data-cold{i}"),
+            cmarks, _, cpeak, _ = one_run(app, display, os.path.join(tmp.name, f"data-cold{i}"),
                                        os.path.join(tmp.name, f"cache-cold{i}"))
             cold.append(analyse(cmarks))
             cold_peaks.append(cpeak)
@@ -188,10 +272,18 @@ def main():
               f"{interactive * 1e3:.0f} ms|{interactive / cold_interactive:.2f}|>= 0.91 (within 1.1x)")
         print(f"TABLE|first launch with an empty picture cache: peak memory (vs warm)|{med(cold_peaks) / 1024:.0f} MB|"
               f"{med(peaks) / 1024:.0f} MB|{med(peaks) / med(cold_peaks):.2f}|>= 0.91 (within 1.1x)")
+        tap_after = pick(warm, "tap_after_gone")
+        print(f"TABLE|first tap the menu takes, after its loading screen is gone (taps every 20 ms)|{tap_after * 1e3:.0f} ms|||info")
         for s in scenes:
             pk = med([a for a, _ in scenes[s]]) / 1024
             st = med([b for _, b in scenes[s]]) / 1024
-            print(f"TABLE|memory in a window, scene {s}: peak (steady {st:.0f} MB)|{pk:.0f} MB|||<= 150 MB")
+            fl = med(scene_floor.get(s, [])) / 1024
+            what = "plain SDL + libav, logo film" if s == "VideoPlayer" else "plain SDL, same pictures at the same sizes"
+            if s in scene_floor:
+                print(f"TABLE|memory in a window, scene {s}: peak (steady {st:.0f} MB; vs {what})|{pk:.0f} MB|{fl:.0f} MB|"
+                      f"{fl / pk:.2f}|<= 150 MB")
+            else:
+                print(f"TABLE|memory in a window, scene {s}: peak (steady {st:.0f} MB)|{pk:.0f} MB|||<= 150 MB")
         print(f"TABLE|peak memory in a window, whole start path|{med(peaks) / 1024:.0f} MB|||<= 150 MB")
     else:
         print("first present ms:", [round(r["first"] * 1e3) for r in warm if r.get("first")], "median", round(first * 1e3))
@@ -201,8 +293,10 @@ def main():
                   "beyond film", [round(r["beyond"] * 1e3) for r in rs if r.get("beyond")],
                   "fades", [round(r["fades"] * 1e3) for r in rs if r.get("fades") is not None],
                   "own", [round(r["own"] * 1e3) for r in rs if r.get("own") is not None])
+        print("first tap after the loading screen is gone ms", [round(r["tap_after_gone"] * 1e3) for r in warm if "tap_after_gone" in r])
         for s in scenes:
-            print(f"scene {s}: peak MB {[round(a / 1024) for a, _ in scenes[s]]} steady {[round(b / 1024) for _, b in scenes[s]]}")
+            print(f"scene {s}: peak MB {[round(a / 1024) for a, _ in scenes[s]]} steady {[round(b / 1024) for _, b in scenes[s]]}"
+                  f" floor MB {[round(k / 1024) for k in scene_floor.get(s, [])]}")
         print("VmHWM MB warm", [round(k / 1024) for k in peaks], "cold", [round(k / 1024) for k in cold_peaks])
 
 
