@@ -10,7 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
-#include "engine/io/libav_preload.h"
 
 namespace engine {
 namespace {
@@ -39,9 +38,6 @@ class AudioSubsystem final : public Subsystem {
   // After the frame's updates and destroys, so what the frame changed is what it sounds like.
   void EndFrame(float) override {
     if (device_) device_->EndFrame(Time::unscaledTimeAsDouble() - bootClock_);
-    // The media libraries (sounds and films decode with them) are mapped on a worker once the first frame
-    // is out, not before it.
-    libav::Preload();
     if (!wantDevice_) return;
     if (!opener_.joinable()) {
       opener_ = std::thread([this, mixer = mixer_] {

@@ -5,6 +5,7 @@
 // it removes the cache entries the content no longer makes.
 #include <atomic>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,9 @@ class PictureWarmer {
   ~PictureWarmer();
   PictureWarmer(const PictureWarmer&) = delete;
   PictureWarmer& operator=(const PictureWarmer&) = delete;
+  // The pictures a scene file names ("sprite" values) are warmed before the rest, by the warmer running
+  // or the next one; for a scene the start-up knows comes soon. Any thread.
+  static void PreferScene(const std::string& name);
   bool done() const { return done_; }
   int warmed() const { return warmed_; }
   // Cache entries removed because no picture of the content makes them any more.

@@ -10,6 +10,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
+#include "engine/io/libav_preload.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/video/video_decoder.h"
@@ -368,5 +369,7 @@ void VideoPlayer::Describe(Fields<VideoPlayer>& f) {
       .Method("Stop", &VideoPlayer::Stop)
       .Method("CloseMedia", &VideoPlayer::CloseMedia);
 }
+
+void VideoPlayer::PrepareDecoding() { libav::Preload(); }
 
 }  // namespace engine

@@ -81,6 +81,9 @@ class VideoPlayer : public Component {
   void OnDisable() override;
   void OnDestroy() override;
   static void Describe(Fields<VideoPlayer>& f);
+  // Maps the media libraries on a worker now, for a film that is to play soon (they are otherwise mapped
+  // when the first film or compressed sound opens); returns at once.
+  static void PrepareDecoding();
 
   // Called once per frame by the video module: dt seconds of the engine's real-time clock.
   void Tick(double dt, bool fixedFrames);

@@ -3,6 +3,8 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/picture_warmer.h"
+#include "engine/video/video_player.h"
 #include "framework/common/thread_tracker/main_thread_tracker.h"
 #include "framework/data/settings_factory.h"
 #include "framework/data/settings_startup.h"
@@ -64,6 +66,10 @@ void GlobalInit::versionCheckDone(Net::VersionCheckState state) {
 }
 
 void GlobalInit::openLogo() {
+  // The logo film plays next and the menu follows it: meanwhile the media libraries are mapped and the
+  // menu's pictures go first into the picture cache (on a first launch it is still empty).
+  engine::VideoPlayer::PrepareDecoding();
+  engine::PictureWarmer::PreferScene(Navigation::SceneNames::Get().mainInterface);
   Video::MovieConfig::Create("logo.mp4", "Interface", "Interface", false, true, false, false, false,
                              Video::MovieType::FORCED_TEMP_FILE, true);
   Navigation::Navigator::getInstance()->LoadLevel(Navigation::SceneNames::Get().videoPlayer);
