@@ -210,6 +210,41 @@ TEST(RenderAssets, TheWarmerFillsTheCacheAndDropsWhatTheContentNoLongerMakes) {
   EXPECT_GT(b->GetPixel(5, 5).b, 0.9f);
 }
 
+// A scene named to the warmer has the pictures its file names cached before the rest of the content
+// (the start-up names the menu, so that a first launch finds the menu's pictures cached).
+TEST(RenderAssets, TheWarmerTakesTheNamedScenesPicturesFirst) {
+  namespace fs = std::filesystem;
+  Harness h;
+  const fs::path content = engine::Paths::temporaryCachePath() / "prefer-content";
+  fs::create_directories(content / "resources" / "pics");
+  fs::create_directories(content / "scenes");
+  const char* names[] = {"a", "b", "c", "d", "e", "f"};
+  for (const char* n : names)
+    std::ofstream(content / "resources" / "pics" / (std::string(n) + ".svg"))
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><circle cx='150' cy='100' r='90' fill='#"
+        << (n[0] == 'e' ? "ff0000" : "0000ff") << "'/><text x='10' y='20'>" << n << "</text></svg>";
+  std::ofstream(content / "scenes" / "Menu.json")
+      << R"({"objects": [{"name": "Back", "components": [{"type": "SpriteRenderer", "sprite": "pics/e"}]}]})";
+  engine::PictureWarmer::PreferScene("Menu");
+  {
+    engine::PictureWarmer w({content});
+    w.Wait();
+    EXPECT_EQ(w.warmed(), 6);
+  }
+  auto madeAt = [&](const char* n) {
+    std::vector<fs::path> entries;
+    engine::Texture::WarmPictureCache(content / "resources" / "pics" / (std::string(n) + ".svg"), &entries);
+    EXPECT_EQ(entries.size(), 1u);
+    return entries.empty() ? fs::file_time_type::max() : fs::last_write_time(entries[0]);
+  };
+  const auto first = madeAt("e");
+  for (const char* n : names) {
+    if (n[0] != 'e') {
+      EXPECT_LT(first, madeAt(n)) << n;
+    }
+  }
+}
+
 // In a target smaller than the content's reference size an SVG picture goes to the GPU at the size it is
 // drawn at (and is cached at that size too), while its CPU copy, when asked for, is the whole picture.
 TEST(RenderAssets, SvgPicturesAreUploadedAtTheSizeTheyAreDrawnAt) {
