@@ -167,36 +167,38 @@ class Builder {
     ctx_.component.clear();
     ctx_.field.clear();
     ctx_.object = "?";
-    if (j.contains("name")) {
-      if (j["name"].is_string()) {
-        ctx_.object = j["name"].get<std::string>();
+    // One look-up a key (an object's members are a sorted map): a large scene has tens of thousands.
+    const auto end = j.end();
+    if (const auto name = j.find("name"); name != end) {
+      if (name->is_string()) {
+        ctx_.object = name->get<std::string>();
       } else {
         ctx_.field = "name";
         ctx_.WrongType("\"name\" must be a text");
         ctx_.field.clear();
       }
     }
-    if (j.contains("parent") && !parent) {
-      if (!j["parent"].is_string()) {
+    if (const auto up = j.find("parent"); up != end && !parent) {
+      if (!up->is_string()) {
         ctx_.WrongType("\"parent\" must be a path");
-      } else if (SceneObject* p = ctx_.FindPath(j["parent"].get<std::string>())) {
+      } else if (SceneObject* p = ctx_.FindPath(up->get<std::string>())) {
         parent = &p->transform();
       } else {
-        ctx_.Problem("broken parent \"" + j["parent"].get<std::string>() + "\" (parents are listed before children)");
+        ctx_.Problem("broken parent \"" + up->get<std::string>() + "\" (parents are listed before children)");
       }
     }
-    SceneObject* obj = j.contains("prefab") ? BuildPrefabInstance(j, parent) : BuildPlain(j, parent);
+    SceneObject* obj = j.find("prefab") != end ? BuildPrefabInstance(j, parent) : BuildPlain(j, parent);
     if (!obj) return nullptr;
     ApplyTransform(j, *obj);
-    if (j.contains("children")) {
-      if (!j["children"].is_array()) {
+    if (const auto children = j.find("children"); children != end) {
+      if (!children->is_array()) {
         ctx_.WrongType("\"children\" must be a list");
       } else if (BuildDepth() >= kMaxDepth) {
         // Building recurses per level: a tree deeper than any scene needs would run out of stack.
         ctx_.Problem("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
       } else {
         DeeperLevel level;
-        for (const auto& child : j["children"]) BuildObject(child, &obj->transform());
+        for (const auto& child : *children) BuildObject(child, &obj->transform());
       }
     }
     return obj;
@@ -242,17 +244,18 @@ class Builder {
       for (const char* k : known) ok = ok || key == k;
       if (!ok) ctx_.Problem("unknown key \"" + key + "\"");
     }
-    SceneObject* obj = detail::EngineAccess::NewObject(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::string("Object"), opts_.scene, parent, true);
+    const auto name = j.find("name");
+    SceneObject* obj = detail::EngineAccess::NewObject(name != j.end() && name->is_string() ? name->get<std::string>() : std::string("Object"), opts_.scene, parent, true);
     created.push_back(obj);
     if (parent == opts_.parent) ctx_.roots.push_back(obj);
     const std::string path = obj->path();
     ctx_.object = path;
-    if (j.contains("components")) {
-      if (!j["components"].is_array()) {
+    if (const auto list = j.find("components"); list != j.end()) {
+      if (!list->is_array()) {
         ctx_.WrongType("\"components\" must be a list");
         return obj;
       }
-      for (const auto& cj : j["components"]) {
+      for (const auto& cj : *list) {
         ctx_.component.clear();
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
           ctx_.WrongType("a component needs a \"type\"");
@@ -336,35 +339,36 @@ class Builder {
   void ApplyTransform(const Json& j, SceneObject& obj) {
     ctx_.field.clear();
     Transform& t = obj.transform();
-    if (j.contains("tag")) {
-      if (j["tag"].is_string()) obj.SetTag(j["tag"].get<std::string>());
+    const auto end = j.end();
+    if (const auto tag = j.find("tag"); tag != end) {
+      if (tag->is_string()) obj.SetTag(tag->get<std::string>());
       else ctx_.WrongType("\"tag\" must be a text");
     }
-    if (j.contains("active")) {
-      if (j["active"].is_boolean()) ObjectAccess::SetActiveSelf(obj, j["active"].get<bool>());
+    if (const auto active = j.find("active"); active != end) {
+      if (active->is_boolean()) ObjectAccess::SetActiveSelf(obj, active->get<bool>());
       else ctx_.WrongType("\"active\" must be true or false");
     }
-    if (j.contains("pos")) {
+    if (const auto pos = j.find("pos"); pos != end) {
       Vec3 p = t.localPosition();
       ctx_.field = "pos";
-      FieldCodec<Vec3>::Read(j["pos"], p, ctx_);
+      FieldCodec<Vec3>::Read(*pos, p, ctx_);
       t.SetLocalPosition(p);
     }
-    if (j.contains("rot")) {
+    if (const auto rot = j.find("rot"); rot != end) {
       float r = t.localRotation();
       ctx_.field = "rot";
-      FieldCodec<float>::Read(j["rot"], r, ctx_);
+      FieldCodec<float>::Read(*rot, r, ctx_);
       t.SetLocalRotation(r);
     }
-    if (j.contains("scale")) {
+    if (const auto scale = j.find("scale"); scale != end) {
       Vec3 s = t.localScale();
       ctx_.field = "scale";
-      if (j["scale"].is_number()) {
+      if (scale->is_number()) {
         float uniform = s.x;
-        FieldCodec<float>::Read(j["scale"], uniform, ctx_);
+        FieldCodec<float>::Read(*scale, uniform, ctx_);
         s = Vec3{uniform, uniform, 1};
       } else {
-        FieldCodec<Vec3>::Read(j["scale"], s, ctx_);
+        FieldCodec<Vec3>::Read(*scale, s, ctx_);
       }
       t.SetLocalScale(s);
     }
@@ -399,6 +403,30 @@ class TypeReader final : public LoadContext {
   }
 
  private:
+  // The keys of an object this pass reads, found in one walk over the object's members (not one look-up each).
+  struct Keys {
+    const Json *name = nullptr, *parent = nullptr, *prefab = nullptr, *components = nullptr, *children = nullptr;
+    const Json *tag = nullptr, *active = nullptr, *pos = nullptr, *rot = nullptr, *scale = nullptr;
+  };
+  static Keys KeysOf(const Json& j) {
+    Keys k;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const Json* v = &it.value();
+      if (key == "name") k.name = v;
+      else if (key == "pos") k.pos = v;
+      else if (key == "components") k.components = v;
+      else if (key == "children") k.children = v;
+      else if (key == "rot") k.rot = v;
+      else if (key == "scale") k.scale = v;
+      else if (key == "tag") k.tag = v;
+      else if (key == "active") k.active = v;
+      else if (key == "parent") k.parent = v;
+      else if (key == "prefab") k.prefab = v;
+    }
+    return k;
+  }
+
   void ReadObject(const Json& j, const std::string& parentPath) {
     component_.clear();
     field_.clear();
@@ -407,48 +435,49 @@ class TypeReader final : public LoadContext {
       WrongType("an object must be a JSON object");
       return;
     }
+    const Keys k = KeysOf(j);
     std::string name = "?";
     object_ = name;
-    if (auto it = j.find("name"); it != j.end()) {
-      if (it->is_string()) {
-        object_ = name = it->get<std::string>();
+    if (k.name) {
+      if (k.name->is_string()) {
+        object_ = name = k.name->get<std::string>();
       } else {
         field_ = "name";
         WrongType("\"name\" must be a text");
         field_.clear();
       }
     }
-    if (auto it = j.find("parent"); it != j.end() && parentPath.empty() && !it->is_string()) WrongType("\"parent\" must be a path");
+    if (k.parent && parentPath.empty() && !k.parent->is_string()) WrongType("\"parent\" must be a path");
     std::string path;
-    if (j.contains("prefab")) {
-      if (!ReadTemplate(j)) return;
+    if (k.prefab) {
+      if (!ReadTemplate(*k.prefab)) return;
       path = name;
     } else {
-      if (!j.contains("name") || !j["name"].is_string()) name = "Object";
+      if (!k.name || !k.name->is_string()) name = "Object";
       path = parentPath.empty() ? name : parentPath + "/" + name;
       object_ = path;
-      ReadComponents(j);
+      ReadComponents(k.components);
     }
     object_ = path;
-    ReadTransform(j);
-    if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) {
+    ReadTransform(k);
+    if (k.children) {
+      if (!k.children->is_array()) {
         WrongType("\"children\" must be a list");
       } else if (BuildDepth() < kMaxDepth) {
         // Counted through templates, as the build counts: a template's objects sit at its user's depth.
         DeeperLevel level;
-        for (const auto& child : *it) ReadObject(child, path);
+        for (const auto& child : *k.children) ReadObject(child, path);
       }
     }
   }
 
   // A template instance: the template's own types, its problems named after it. False when nothing of it is read.
-  bool ReadTemplate(const Json& j) {
-    if (!j["prefab"].is_string()) {
+  bool ReadTemplate(const Json& ref) {
+    if (!ref.is_string()) {
       WrongType("\"prefab\" must be a template name");
       return false;
     }
-    const std::string name = j["prefab"].get<std::string>();
+    const std::string name = ref.get<std::string>();
     auto prefab = Resources::Load<Prefab>(name);
     if (!prefab) return false;
     // A template that contains itself is a problem of the build, not of types.
@@ -463,9 +492,8 @@ class TypeReader final : public LoadContext {
     return true;
   }
 
-  void ReadComponents(const Json& j) {
-    auto list = j.find("components");
-    if (list == j.end()) return;
+  void ReadComponents(const Json* list) {
+    if (!list) return;
     if (!list->is_array()) {
       WrongType("\"components\" must be a list");
       return;
@@ -499,26 +527,26 @@ class TypeReader final : public LoadContext {
     component_.clear();
   }
 
-  void ReadTransform(const Json& j) {
+  void ReadTransform(const Keys& k) {
     field_.clear();
-    if (auto it = j.find("tag"); it != j.end() && !it->is_string()) WrongType("\"tag\" must be a text");
-    if (auto it = j.find("active"); it != j.end() && !it->is_boolean()) WrongType("\"active\" must be true or false");
-    if (auto it = j.find("pos"); it != j.end()) {
+    if (k.tag && !k.tag->is_string()) WrongType("\"tag\" must be a text");
+    if (k.active && !k.active->is_boolean()) WrongType("\"active\" must be true or false");
+    if (k.pos) {
       field_ = "pos";
       Vec3 p;
-      FieldCodec<Vec3>::Read(*it, p, *this);
+      FieldCodec<Vec3>::Read(*k.pos, p, *this);
     }
-    if (auto it = j.find("rot"); it != j.end()) {
+    if (k.rot) {
       field_ = "rot";
       float r = 0;
-      FieldCodec<float>::Read(*it, r, *this);
+      FieldCodec<float>::Read(*k.rot, r, *this);
     }
-    if (auto it = j.find("scale"); it != j.end()) {
+    if (k.scale) {
       field_ = "scale";
       Vec3 v;
       float uniform = 1;
-      if (it->is_number()) FieldCodec<float>::Read(*it, uniform, *this);
-      else FieldCodec<Vec3>::Read(*it, v, *this);
+      if (k.scale->is_number()) FieldCodec<float>::Read(*k.scale, uniform, *this);
+      else FieldCodec<Vec3>::Read(*k.scale, v, *this);
     }
     field_.clear();
   }
