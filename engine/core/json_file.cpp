@@ -77,7 +77,23 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, std::string&
     error = "cannot be read";
     return std::nullopt;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in one piece when the file tells its size (a large scene file is read a character at a time
+  // otherwise); a stream that does not is read to its end.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    if (!in.read(text.data(), size)) text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    in.clear();
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0) text.append(more, static_cast<std::size_t>(in.gcount()));
+  } else {
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   return ParseJsonText(text, error);
 }
 
