@@ -199,6 +199,7 @@ def analyse(marks):
     if tap is not None:
         r["tap"] = tap
         r["tap_after_gone"] = tap - gone
+    end = tap if tap is not None else gone
     fades, start = 0.0, None
     for w, dd, t in marks:
         if t > gone:
@@ -207,12 +208,11 @@ def analyse(marks):
             start = t
         elif w == "loading_screen" and dd in ("shown", "gone") and start is not None:
             # Only what the fade adds to the wait: a fade under the playing film costs the child nothing.
-            lo, hi = start, t
+            lo, hi = start, min(t, end)  # what of it comes after the wait's end is no wait
             if hi > film_start and lo < film_end:
                 lo = max(lo, film_end) if hi > film_end else hi
             fades += max(0.0, hi - lo)
             start = None
-    end = tap if tap is not None else gone
     r.update(film=film_end - film_start, interactive=end, beyond=end - (film_end - film_start), fades=fades)
     r["own"] = r["beyond"] - fades
     return r
