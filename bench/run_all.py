@@ -3,9 +3,10 @@
 
 Benchmark programs print rows as "TABLE|measure|project|baseline|ratio|goal"; whole-process figures
 (idle CPU of a still screen in a window, headless memory over many frames) are measured here, the start
-path in a window (first frame, start to menu, memory per scene) by start_path.py, the slowest scene's
-frame time of the whole product walked through by playthrough.py and the peers' sprite workload by
-peers/run.py. A ratio is always baseline / project (higher is better), and a row without a
+path in a window (first frame, start to menu, memory per scene) by start_path.py, a lesson film's CPU and
+memory against a plain SDL + libav player by film_cpu.py, the slowest scene's frame time of the whole
+product walked through by playthrough.py and the peers' sprite workload by peers/run.py. A ratio is always
+baseline / project (higher is better), and a row without a
 baseline has none (its goal column says what it is held to). usage: bench/run_all.py BUILD_DIR [--quick]
 """
 import os
@@ -91,6 +92,10 @@ if os.path.exists(app):
     if not quick:
         print("running the start path in Xvfb ...", file=sys.stderr)
         for line in run([sys.executable, os.path.join(here, "start_path.py"), app, "5", "--table"], timeout=900).splitlines():
+            if line.startswith("TABLE|"):
+                rows.append(line.split("|")[1:6])
+        print("running the lesson film against a plain SDL + libav player in Xvfb ...", file=sys.stderr)
+        for line in run([sys.executable, os.path.join(here, "film_cpu.py"), build, "3", "--table"], timeout=900).splitlines():
             if line.startswith("TABLE|"):
                 rows.append(line.split("|")[1:6])
         print("running the peers in Xvfb ...", file=sys.stderr)
