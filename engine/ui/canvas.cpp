@@ -32,10 +32,23 @@ Camera* Canvas::eventCamera() const {
   return renderMode == RenderMode::WorldSpace ? Camera::main() : nullptr;
 }
 
+// The part of the screen a screen-space canvas lays out in: its camera's view, and for an overlay the
+// main camera's view, so that a letterboxed scene keeps its interface inside the same box as its world
+// (a tall window shows the landscape layout whole, between bars, never squeezed). Without a camera, the
+// whole screen.
+Rect Canvas::screenArea() const {
+  Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr;
+  if (!cam && renderMode != RenderMode::WorldSpace) cam = Camera::main();
+  if (cam) {
+    const Rect pr = cam->pixelRect();
+    if (pr.width > 0 && pr.height > 0) return pr;
+  }
+  return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
 static float ScaleOf(const Canvas& c) {
   if (auto* s = c.sceneObject().GetComponent<CanvasScaler>(); s && s->enabled()) {
-    Camera* cam = c.renderMode == RenderMode::ScreenSpaceCamera ? c.eventCamera() : nullptr;
-    const Rect pr = cam ? cam->pixelRect() : Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const Rect pr = c.screenArea();
     return s->ScaleFor(pr.width, pr.height);
   }
   if (c.renderMode == RenderMode::WorldSpace) return 1;
@@ -50,8 +63,7 @@ Rect Canvas::rootRect() const {
     return {-size.x * pv.x, -size.y * pv.y, size.x, size.y};
   }
   const float s = ScaleOf(*this);
-  Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr;
-  const Rect pr = cam ? cam->pixelRect() : Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  const Rect pr = screenArea();
   const float w = pr.width / s, h = pr.height / s;
   return {-w / 2, -h / 2, w, h};
 }
@@ -68,8 +80,10 @@ Affine2D Canvas::CanvasToPass() const {
       }
       [[fallthrough]];
     case RenderMode::ScreenSpaceOverlay:
-    default:
-      return {s, 0, 0, s, Screen::width() / 2.0f, Screen::height() / 2.0f};
+    default: {
+      const Vec2 c = screenArea().center();
+      return {s, 0, 0, s, c.x, c.y};
+    }
   }
 }
 
@@ -174,7 +188,8 @@ float CanvasScaler::ScaleFor(float w, float h) const {
 }
 
 void CanvasScaler::Apply(Canvas& c) const {
-  c.scaleFactor = ScaleFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  const Rect pr = c.screenArea();
+  c.scaleFactor = ScaleFor(pr.width, pr.height);
 }
 
 void CanvasScaler::Describe(Fields<CanvasScaler>& f) {

@@ -34,6 +34,8 @@ class Canvas : public Component, public Drawable {
   bool isRootCanvas() const;
   // The camera that draws it and maps screen points (null for overlays).
   Camera* eventCamera() const;
+  // Screen modes: the screen rectangle it lays out in (pixels, bottom-left origin).
+  Rect screenArea() const;
   // The root canvas's rectangle in canvas units (origin at its centre for screen modes).
   Rect rootRect() const;
   // Canvas units to pass units (screen pixels for overlays, world units otherwise).

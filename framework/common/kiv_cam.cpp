@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/singletons.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 
 namespace KivUtils::Common {
@@ -45,9 +46,18 @@ void KIVCam::OnDestroy() {
 }
 
 engine::Routine KIVCam::KeepAspect() {
+  // Every second as a matter of course, and on the frame the window changes shape: a resized window
+  // never shows a stretched or misplaced view, nor takes taps through an old letterbox.
+  int w = engine::Screen::width(), h = engine::Screen::height();
+  float since = 0;
   for (;;) {
-    co_yield engine::wait::Seconds{1};
-    updateAspect();
+    co_yield engine::wait::NextFrame{};
+    since += engine::Time::unscaledDeltaTime();
+    if (since >= 1 || w != engine::Screen::width() || h != engine::Screen::height()) {
+      since = 0;
+      w = engine::Screen::width(), h = engine::Screen::height();
+      updateAspect();
+    }
   }
 }
 

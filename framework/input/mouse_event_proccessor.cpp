@@ -109,7 +109,8 @@ bool MouseEventProccessor::checkHit(const PointerHit& hit) const {
 
 PointerHit MouseEventProccessor::HitAt(engine::Vec3 screen) {
   engine::Camera* cam = engine::Camera::main();
-  if (!cam) return {};
+  // A tap on the bars around a letterboxed view is on nothing, though the world goes on out there.
+  if (!cam || !cam->ViewportContains(screen.xy())) return {};
   const engine::Vec3 world = cam->ScreenToWorldPoint(screen);
   return getHit(world.xy(), {0, 0});
 }

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/testing/harness.h"
+#include "framework/common/kiv_cam.h"
 #include "framework/input/mouse_event_proccessor.h"
 
 using namespace engine;
@@ -185,6 +186,24 @@ TEST_F(Pointer, AFilterVetoesComponentsAndEachSceneGetsAFreshProcessor) {
 TEST_F(Pointer, AComponentWithoutColliderWarns) {
   h.Create("Lonely")->AddComponent<MouseEventSystem>();
   EXPECT_EQ(h.CountLogs("2D Collider not found(Lonely)!"), 1);
+}
+
+TEST_F(Pointer, ATapOnTheBarsOfALetterboxedViewIsOnNothing) {
+  // A tall window shows the 16:9 view between bars; the world goes on above and below the view, and a
+  // target reaching out there must not take taps on the bar.
+  h.SetScreenSize(600, 900);
+  Camera* cam = Camera::main();
+  cam->rect = KivUtils::Common::KIVCam::ViewportFor(600, 900, 16.0f / 9.0f);
+  SceneObject* tall = Target("Tall", {0, 0});
+  tall->GetComponent<BoxCollider2D>()->SetSize({4, 40});
+  h.Step();
+  const Rect view = cam->pixelRect();
+  ASSERT_GT(view.y, 100);
+  h.TapScreen({300, view.y / 2});                      // the bottom bar
+  h.TapScreen({300, view.yMax() + (900 - view.yMax()) / 2});  // the top bar
+  EXPECT_EQ(Take(), std::vector<std::string>{});
+  h.TapScreen(view.center());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Tall:DOWN", "Tall:UP", "Tall:CLICK"}));
 }
 
 }  // namespace
