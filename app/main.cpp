@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/tap_target_check.h"
 #include "engine/core/start_trace.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_file.h"
@@ -201,6 +204,16 @@ int main(int argc, char** argv) {
   config.headless = headless || check;
   config.fixedFrames = headless || check;
   if (autoplayWrong && autoplay.empty()) Fail("--autoplay-wrong needs --autoplay GAME");
+  // The check runs every scene: no sound device, and a data folder of its own unless one is given, so
+  // the scenes it runs change nothing of the user's.
+  std::optional<fs::path> checkData;
+  if (check) {
+    config.virtualAudio = true;
+    if (config.dataDir.empty()) {
+      checkData = fs::temp_directory_path() / ("revista-check-" + std::to_string(::getpid()));
+      config.dataDir = *checkData;
+    }
+  }
   // The player's own frame bound ends an automatic run.
   if (config.headless && frames < 0 && !check && autoplay.empty()) {
     frames = 480;  // long enough to reach the main menu behind the logo film
@@ -216,9 +229,24 @@ int main(int argc, char** argv) {
   if (check) {
     const auto problems = engine::SceneLoader::CheckContent();
     for (const auto& p : problems) std::cout << p.ToString() << "\n";
-    std::cout << (problems.empty() ? "content check: no problems\n"
-                                   : "content check: " + std::to_string(problems.size()) + " problem(s)\n");
-    return problems.empty() ? 0 : 1;
+    // Then every scene runs for a moment, and what a finger taps there is measured.
+    std::vector<std::string> grownUp;
+    const auto targets = app::CheckTapTargets(engine, &grownUp);
+    for (const auto& t : targets) std::cout << t << "\n";
+    if (!grownUp.empty()) {
+      std::cout << "content check: targets not held to a child's finger (screens for grown-ups):";
+      for (const auto& g : grownUp) std::cout << " " << g;
+      std::cout << "\n";
+    }
+    const size_t count = problems.size() + targets.size();
+    std::cout << (count == 0 ? "content check: no problems\n"
+                             : "content check: " + std::to_string(count) + " problem(s)\n");
+    engine.Shutdown();
+    if (checkData) {
+      std::error_code ec;
+      fs::remove_all(*checkData, ec);
+    }
+    return count == 0 ? 0 : 1;
   }
   // One run per data folder: two would overwrite each other's settings. The lock goes with the process.
   std::unique_ptr<engine::FolderLock> dataLock;

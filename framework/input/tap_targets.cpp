@@ -10,6 +10,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -78,8 +79,15 @@ std::vector<TapTarget> TapTargets::Collect(engine::Vec2 ref) {
   // Screen pixels to reference pixels: the letterboxed area is the reference screen, scaled.
   const float s = std::min(sw / ref.x, sh / ref.y);
   const engine::Vec2 origin{(sw - ref.x * s) / 2, (sh - ref.y * s) / 2};
+  // Only the part on the screen takes taps.
   auto toRef = [&](engine::Rect r) {
-    return engine::Rect{(r.x - origin.x) / s, (r.y - origin.y) / s, r.width / s, r.height / s};
+    const float x0 = std::clamp((r.x - origin.x) / s, 0.0f, ref.x), x1 = std::clamp((r.xMax() - origin.x) / s, 0.0f, ref.x);
+    const float y0 = std::clamp((r.y - origin.y) / s, 0.0f, ref.y), y1 = std::clamp((r.yMax() - origin.y) / s, 0.0f, ref.y);
+    return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+  };
+  auto add = [&](const engine::SceneObject& o, const char* kind, engine::Rect screen) {
+    const engine::Rect r = toRef(screen);
+    if (r.width > 0 && r.height > 0) out.push_back({o.path(), kind, r});
   };
   engine::Camera* cam = engine::Camera::main();
   // While an overlay holds the pointer processor off, the world behind it takes no taps.
@@ -91,7 +99,10 @@ std::vector<TapTarget> TapTargets::Collect(engine::Vec2 ref) {
         if (!c->enabled()) continue;
         const engine::Rect b = c->bounds();
         const engine::Vec2 corners[2] = {cam->WorldToScreen({b.x, b.y}), cam->WorldToScreen({b.xMax(), b.yMax()})};
-        out.push_back({o->path(), "collider", toRef(Around(corners, 2))});
+        const engine::Rect screen = Around(corners, 2);
+        // Canvas controls take the pointer first: a collider under an open dialog takes no taps.
+        if (engine::ui::EventSystem::RaycastAt(screen.center())) continue;
+        add(*o, "collider", screen);
       }
     }
     const engine::Component* control = nullptr;
@@ -104,7 +115,7 @@ std::vector<TapTarget> TapTargets::Collect(engine::Vec2 ref) {
     if (!rt || !rt->canvas()) continue;
     engine::Vec2 corners[4];
     rt->GetScreenCorners(corners);
-    out.push_back({o->path(), ControlKind(*control), toRef(Around(corners, 4))});
+    add(*o, ControlKind(*control), Around(corners, 4));
   }
   return out;
 }

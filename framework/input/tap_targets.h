@@ -33,7 +33,7 @@ class TapTargets {
  public:
   // Every target of the loaded scenes as they stand, through the camera (world colliders) or the canvas
   // (controls), in reference pixels. The content is letterboxed into the screen at the reference aspect,
-  // so a screen point maps to the reference screen by that one scale.
+  // so a screen point maps to the reference screen by that one scale. Only what lies on the screen counts.
   static std::vector<TapTarget> Collect(engine::Vec2 referenceResolution);
   // One line per target below the rule ("object: 9.1 mm across, at least 15 mm") and per pair closer
   // than the gap ("A and B are 1.2 mm apart, at least 3 mm"). A target lying wholly inside another is a

@@ -13,10 +13,15 @@ add_test(NAME app.check_content.unknown_field
 add_test(NAME app.check_content.broken_reference
   COMMAND ${EXPECT} 1 "field \"bg\": broken reference \"@Nowhere#SpriteRenderer\""
           $<TARGET_FILE:revista> --check-content --content ${CMAKE_SOURCE_DIR}/tests/fixtures/app_bad_ref --data-dir ${DATA}/check_content.broken_reference)
+# Targets a child's finger would miss are listed with scene and object; a screen for grown-ups is not held
+# to that (and says so), and the pass runs the scenes without touching the user's data folder.
+add_test(NAME app.check_content.small_targets
+  COMMAND sh -c "out=$(\"$0\" --check-content --content \"$1\" 2>&1); rc=$?; printf '%s\\n' \"$out\"; [ $rc -eq 1 ] && printf '%s\\n' \"$out\" | grep -qx 'scene Board: Small (collider): 7.9 mm across, at least 15.0 mm' && printf '%s\\n' \"$out\" | grep -qx 'scene Board: Left and Right: 1.6 mm apart, at least 3.0 mm' && printf '%s\\n' \"$out\" | grep -q 'screens for grown-ups): Parents$' && ! printf '%s\\n' \"$out\" | grep -q 'Big\\|Scenery\\|Tiny'"
+          $<TARGET_FILE:revista> ${CMAKE_SOURCE_DIR}/tests/fixtures/app_small_targets)
 add_test(NAME app.headless_frames
   COMMAND ${EXPECT} 0 "" $<TARGET_FILE:revista> --headless --frames 5 --data-dir ${DATA}/headless_frames)
 set_tests_properties(app.check_content.product app.check_content.unknown_type app.check_content.unknown_field
-  app.check_content.broken_reference app.headless_frames
+  app.check_content.broken_reference app.check_content.small_targets app.headless_frames
   PROPERTIES ENVIRONMENT "${REVISTA_TEST_ENV}")
 
 # The command line as a user meets it: unknown options, help, scenes, broken content, screenshots, sound.

@@ -84,11 +84,14 @@ TEST_F(Targets, SmallAndCloseTargetsAreListedAndTheRestAreNot) {
   Box("Right", {-0.8f, -3}, {2, 2});    // 0.2 units (1.6 mm) from Left
   Box("Board", {5, -2.5f}, {5, 5});
   Box("Piece", {5, -2.5f}, {2, 2});     // on the board: a target on a target
+  Box("Edge", {9.6f, 0}, {2.4f, 2.4f});  // half of it past the right edge: 1.2 units on the screen
+  Box("Away", {30, 0}, {0.5f, 0.5f});    // wholly off the screen: not a target
   SceneObject* off = Box("Hidden", {8, 0}, {0.3f, 0.3f});
   off->SetActive(false);
   CanvasButton("Tiny", {60, 60});  // 60 reference pixels: 4.7 mm
   const std::vector<std::string> want = {
       "Small (collider): 7.9 mm across, at least 15.0 mm",
+      "Edge (collider): 9.4 mm across, at least 15.0 mm",
       "Canvas/Tiny (Button): 4.7 mm across, at least 15.0 mm",
       "Left and Right: 1.6 mm apart, at least 3.0 mm",
   };
