@@ -1,5 +1,8 @@
 #include "tests/support/scene_support.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/core/object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/ui/rect_transform.h"
@@ -116,6 +119,14 @@ std::vector<std::string> Playing(const std::string& layer) {
   }
   return ::testing::AssertionFailure() << "the game of " << scene << " did not end within " << maxFrames
                                        << " frames; its last step: " << last;
+}
+
+bool Shot(engine::Harness& h, const std::string& name) {
+  const char* dir = std::getenv("REVISTA_TEST_SHOTS");
+  if (!dir || !*dir) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return h.Screenshot(std::filesystem::path(dir) / name);
 }
 
 }  // namespace scenetest

@@ -55,6 +55,10 @@ bool Settled(const std::string& scene);
                                      const std::string& what, int maxFrames = 600,
                                      const std::function<std::string()>& state = {});
 
+// Writes a picture of the shown frame as `name` into the folder REVISTA_TEST_SHOTS names, for a look by
+// eye; without that variable nothing is written. False only when a picture could not be written.
+bool Shot(engine::Harness& h, const std::string& name);
+
 // The names of the clips playing on the sound manager's layer ("VOICE", "SFX", ...).
 std::vector<std::string> Playing(const std::string& layer);
 

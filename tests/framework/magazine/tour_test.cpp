@@ -1,5 +1,5 @@
 // A child's walk through the first chapter's magazine, on the product's own scene: turning, chapter
-// jumps, the contents, an area's preview and detail, and the close button. With REVISTA_SHOTS set to a
+// jumps, the contents, an area's preview and detail, and the close button. With REVISTA_TEST_SHOTS set to a
 // folder it also writes screenshots there.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ SceneObject* Named(const std::string& path) {
 }
 
 void Shot(Harness& h, const char* name) {
-  const char* dir = std::getenv("REVISTA_SHOTS");
+  const char* dir = std::getenv("REVISTA_TEST_SHOTS");
   if (dir && *dir) h.Screenshot(std::filesystem::path(dir) / name);
 }
 

@@ -67,7 +67,7 @@ TEST_F(ChapterInterface, AClickMovesTheMarkerAndADoubleClickStartsTheElement) {
   EXPECT_TRUE(Find("Indicator/GameMarker")->activeSelf());
   EXPECT_FALSE(Find("Indicator/LessonMarker")->activeSelf());
   EXPECT_FALSE(Navigator::getInstance()->isLoading());  // one click only highlights
-  h.Screenshot("/tmp/ui_chapter_game_marker.png");
+  scenetest::Shot(h, "ui_chapter_game_marker.png");
   // A second click within the double-click delay starts game 2, the chapter's fifth action.
   scenetest::Tap(h, *game2);
   ASSERT_TRUE(scenetest::Settle(h, "cap1game2", 600));
@@ -114,7 +114,7 @@ TEST_F(ChapterInterface, EachChapterLinksToItsMagazineAndToTheSong) {
       SceneObject* button = Find("Capitol" + std::to_string(chapter) + "/" + target);
       ASSERT_NE(button, nullptr);
       EXPECT_TRUE(button->activeInHierarchy());
-      if (chapter == 1 && target == "Cantec") h.Screenshot("/tmp/ui_chapter_links.png");
+      if (chapter == 1 && target == "Cantec") scenetest::Shot(h, "ui_chapter_links.png");
       scenetest::Tap(h, *button);
       ASSERT_TRUE(h.StepUntil([&] { return Settled(target); }, 600));
       BackToMenu();

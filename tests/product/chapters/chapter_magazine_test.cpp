@@ -1,7 +1,7 @@
 // A child's way through chapter 1 on the product from its first scene: the chapter's first lesson film
 // to its end, its magazine (turning, a chapter jump, the contents, an area's preview and detail), and
 // the magazine's close button back to the chapter interface, which then marks the chapter's first game.
-// With REVISTA_SHOTS set to a folder it also writes screenshots there.
+// With REVISTA_TEST_SHOTS set to a folder it also writes screenshots there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,10 +39,7 @@ namespace {
 using scenetest::Settled;
 using scenetest::Find;
 
-void Shot(Harness& h, const char* name) {
-  const char* dir = std::getenv("REVISTA_SHOTS");
-  if (dir && *dir) h.Screenshot(std::filesystem::path(dir) / name);
-}
+void Shot(Harness& h, const char* name) { scenetest::Shot(h, name); }
 
 TEST(ChapterMagazine, LessonOneToItsEndThenTheMagazineThenBackToTheChapterAtGameOne) {
   Harness::Options o = Harness::ProductContent();

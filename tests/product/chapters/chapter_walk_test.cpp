@@ -129,7 +129,7 @@ TEST(ChapterWalk, ChapterOneFromItsFirstElementToItsLastWithPlayAndContinue) {
       EXPECT_EQ(ActionList::currentChapterIndex, 0);
       EXPECT_EQ(Highlighted(h), s.highlightedAfter);
       EXPECT_EQ(Marked(h), played);
-      if (std::string(s.highlightedAfter) == "game3") h.Screenshot("/tmp/ui_chapter_played_marks.png");
+      if (std::string(s.highlightedAfter) == "game3") scenetest::Shot(h, "ui_chapter_played_marks.png");
     } else {
       ASSERT_EQ(SceneManager::activeSceneName(), "Interface");
     }

@@ -306,7 +306,7 @@ TEST_F(Menu, RecoveryFromRepeatedFilmFailuresEndToEnd) {
   SceneObject* message = Find("Message");
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->GetComponent<engine::ui::Text>()->text, ro.getText("ANDROID_VIDEO_ERROR_TEXT"));
-  h.Screenshot("/tmp/ui_fallback_box.png");
+  scenetest::Shot(h, "ui_fallback_box.png");
   box->toggle->SetIsOn(true);
   box->Press(0);
   EXPECT_EQ(Prefs::GetString(MainInterface::BLOCK_ANDROID_VIDEO_ERROR), std::to_string(kNow));

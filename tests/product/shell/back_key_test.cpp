@@ -18,6 +18,7 @@
 #include "framework/magazine/virtual_revista.h"
 #include "product/shell/game_settings.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Interface::MainInterface;
@@ -183,7 +184,7 @@ TEST_F(BackKey, TheDifficultyChoicesBackButtonReturnsToTheChapterWithTheGameCurr
   SceneObject* back = Find("BackButton");
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->activeInHierarchy());
-  h.Screenshot("/tmp/ui_difficulty_back.png");
+  scenetest::Shot(h, "ui_difficulty_back.png");
   h.ClearLogs();
   h.Tap(back->transform().position().xy());
   h.Tap(back->transform().position().xy());  // a second tap while the chapter loads is not taken

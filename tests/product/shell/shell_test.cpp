@@ -370,7 +370,7 @@ TEST_F(Shell, OneDifficultyChoiceGoesOnWithTheChapter) {
 namespace {
 
 // What the child sees: the pictures of each shell screen are drawn where their objects are (and a copy
-// of each frame goes to REVISTA_SHELL_SCREENSHOTS when that folder is given).
+// of each frame goes to REVISTA_TEST_SHOTS when that folder is given).
 TEST_F(Shell, TheShellScreensDrawTheirPictures) {
   struct Case {
     const char* scene;
@@ -379,14 +379,13 @@ TEST_F(Shell, TheShellScreensDrawTheirPictures) {
   } cases[] = {{"Intro", "c2i3", {"IntroCards/cap2/c2i3", "SkipButton", "BackButton"}},
                {"Outro", "c1i1", {"Kemi", "Dumo", "ContinuaButton", "ReplayButton"}},
                {"DifficultySelector", "c1i1", {"MediumPicture", "LargePicture", "MedieButton", "MareButton"}}};
-  const char* folder = std::getenv("REVISTA_SHELL_SCREENSHOTS");
   for (const auto& c : cases) {
     GameSettings::Intro = c.intro;
     h.LoadScene(c.scene);
     h.Step(2);
     const Image frame = h.Capture();
     if (frame.empty()) GTEST_SKIP() << "nothing draws here";
-    if (folder) h.Screenshot(std::filesystem::path(folder) / (std::string(c.scene) + ".png"));
+    scenetest::Shot(h, std::string(c.scene) + ".png");
     // Each picture shows: the pixels at and below its object's place change when the object is hidden.
     for (const auto& path : c.drawn) {
       SceneObject* o = Obj(path);

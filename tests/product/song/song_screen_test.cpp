@@ -302,7 +302,7 @@ TEST_F(SongScreenEndToEnd, ChapterThreesSongScreenWithTheBarMidWay) {
   const float length = P()->sound()->Length();
   h.Advance(length / 2);
   EXPECT_NEAR(Bar() / P()->seekBar->maxValue(), 0.5f, 0.02f);
-  EXPECT_TRUE(h.Screenshot("/tmp/song_screen_cap3_midway.png"));
+  EXPECT_TRUE(scenetest::Shot(h, "song_screen_cap3_midway.png"));
 }
 
 }  // namespace

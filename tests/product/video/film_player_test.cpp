@@ -133,7 +133,7 @@ TEST(FilmPlayerEndToEnd, AChapterHighlightsLessonOneAndPlayRunsItsFirstFilm) {
   EXPECT_EQ(iface->ActiveELement()->sceneObject().name(), "lesson1");
   EXPECT_TRUE(Find("Indicator/LessonMarker")->activeSelf());
   EXPECT_FALSE(Find("Indicator/GameMarker")->activeSelf());
-  h.Screenshot("/tmp/chapter_marker.png");
+  scenetest::Shot(h, "chapter_marker.png");
   // A click on game 2 moves the game marker there.
   SceneObject* game2 = Find("Capitol1/game2");
   h.Tap(Vec2{game2->transform().position().x, game2->transform().position().y});
@@ -154,13 +154,13 @@ TEST(FilmPlayerEndToEnd, AChapterHighlightsLessonOneAndPlayRunsItsFirstFilm) {
   EXPECT_EQ(player->config()->targetMovie, "cap1part1.mp4");
   EXPECT_TRUE(player->controlBar->activeSelf());
   h.Advance(1.0);
-  h.Screenshot("/tmp/film_bar_shown.png");
+  scenetest::Shot(h, "film_bar_shown.png");
   // Four seconds without input: the bar slides to its hidden place; a pointer move brings it back.
   auto* bar = Find("UI/ControlBar")->GetComponent<KivUtils::Video::VideoControlElement>();
   h.Advance(4.5);
   EXPECT_FALSE(bar->showing);
   EXPECT_NEAR(bar->currentPosition().y, bar->hiddenPosition.y, 1e-3);
-  h.Screenshot("/tmp/film_bar_hidden.png");
+  scenetest::Shot(h, "film_bar_hidden.png");
   h.Move(Vec2{300, 300});
   h.Advance(0.6);
   EXPECT_TRUE(bar->showing);
@@ -461,7 +461,7 @@ TEST(FilmPlayerEndToEnd, ATapSeeksAndAPausedOrStoppedFilmKeepsItsPictureAndContr
     EXPECT_FALSE(player->seeking());
     EXPECT_TRUE(film->isPlaying());
     EXPECT_NEAR(film->time(), duration * t.at, 0.6);
-    if (!t.sameFrame) h.Screenshot("/tmp/ui_film_seek_tap.png");
+    if (!t.sameFrame) scenetest::Shot(h, "ui_film_seek_tap.png");
   }
 
   auto* bar = Find("UI/ControlBar")->GetComponent<KivUtils::Video::VideoControlElement>();
@@ -487,7 +487,7 @@ TEST(FilmPlayerEndToEnd, ATapSeeksAndAPausedOrStoppedFilmKeepsItsPictureAndContr
   EXPECT_FALSE(surfaceIsBlack());
   EXPECT_NEAR(film->time(), 0.0, 1e-6);
   EXPECT_TRUE(player->playButton->sceneObject().activeSelf());
-  h.Screenshot("/tmp/ui_film_stopped.png");
+  scenetest::Shot(h, "ui_film_stopped.png");
   // Play: from the start; once it plays, quiet seconds hide the controls again.
   player->playButton->Press();
   h.Step(2);
