@@ -59,7 +59,8 @@ TEST_F(MissingToyGame, FiveRowsPlayedRightEndInOutro) {
   for (int q = 1; q <= 5; ++q) {
     ASSERT_TRUE(UntilOpen(q));
     CheckRow();
-    EXPECT_TRUE(scenetest::Playing("VOICE").empty()) << "this game speaks no question";
+    // No question is spoken; the only voice is the screen's own line of what to do.
+    for (const std::string& clip : scenetest::Playing("VOICE")) EXPECT_EQ(clip, "ghid_lipseste") << "row " << q;
     if (q == 1) Shoot(h, "cap2game2_a_row");
     const AutoPlayStep step = game->NextAutoPlayStep();
     ASSERT_EQ(step.kind, AutoPlayStep::Kind::Tap) << step.what;
