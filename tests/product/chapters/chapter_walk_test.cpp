@@ -68,18 +68,28 @@ std::string Highlighted(Harness& h) {
   return ui && ui->ActiveELement() ? ui->ActiveELement()->sceneObject().name() : "";
 }
 
-TEST(ChapterWalk, ChapterOneFromItsFirstElementToItsLastWithPlayAndContinue) {
-  Harness::Options o = Harness::ProductContent();
-  o.loadFirstScene = true;
-  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+// The product from its first scene, with no chapter or game left over from an earlier test.
+Harness::Options Product() {
   ActionList::chapters.clear();
   ActionList::currentChapterIndex = -1;
   GameSettings::Reset();
-  Harness h(o);
+  Harness::Options o = Harness::ProductContent();
+  o.loadFirstScene = true;
+  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
+  return o;
+}
+
+// A small frame, the intro marked as seen, and the main menu settled.
+void ToMenu(Harness& h) {
   h.SetScreenSize(320, 180);
   ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
   ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+}
+
+TEST(ChapterWalk, ChapterOneFromItsFirstElementToItsLastWithPlayAndContinue) {
+  Harness h(Product());
+  ASSERT_NO_FATAL_FAILURE(ToMenu(h));
   h.Advance(0.5);
   h.Tap(At(Find("cap1")));
   ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
@@ -151,17 +161,8 @@ TEST(ChapterWalk, ChapterOneFromItsFirstElementToItsLastWithPlayAndContinue) {
 // A game reached from a chapter's difficulty choice goes on in its chapter too; a game started from a
 // main-menu button goes back to the main menu even when a chapter was open before.
 TEST(ChapterWalk, ContinueFollowsWhereTheGameCameFrom) {
-  Harness::Options o = Harness::ProductContent();
-  o.loadFirstScene = true;
-  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
-  ActionList::chapters.clear();
-  ActionList::currentChapterIndex = -1;
-  GameSettings::Reset();
-  Harness h(o);
-  h.SetScreenSize(320, 180);
-  ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
-  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+  Harness h(Product());
+  ASSERT_NO_FATAL_FAILURE(ToMenu(h));
   h.Advance(0.5);
   h.Tap(At(Find("cap2")));
   ASSERT_TRUE(h.StepUntil([] { return Settled("Interface_Capitol"); }, 600));
@@ -208,17 +209,8 @@ TEST(ChapterWalk, ContinueFollowsWhereTheGameCameFrom) {
 // the back key return to that page with the game still its current element, "Continuă" to the page
 // with the next element current; from a main-menu button, each way leads to the main menu.
 TEST(ChapterWalk, EveryWayOutOfAGameFollowsWhereItCameFrom) {
-  Harness::Options o = Harness::ProductContent();
-  o.loadFirstScene = true;
-  o.beforeBoot = [] { AndroidInit::DisableAnalytcs(); };
-  ActionList::chapters.clear();
-  ActionList::currentChapterIndex = -1;
-  GameSettings::Reset();
-  Harness h(o);
-  h.SetScreenSize(320, 180);
-  ASSERT_TRUE(h.StepUntil([] { return KivUtils::Data::SettingsFactory::Settings() != nullptr; }, 120));
-  KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
-  ASSERT_TRUE(h.StepUntil([] { return Settled("Interface"); }, 1500));
+  Harness h(Product());
+  ASSERT_NO_FATAL_FAILURE(ToMenu(h));
   enum class Way { Close, BackKey, Continue };
   struct Case {
     bool fromChapter;
