@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <thread>
 
 #include "engine/core/engine_internal.h"
@@ -293,6 +294,7 @@ void Engine::Registered(Component& c) {
 
 void Engine::Activate(SceneObject& o) {
   if (!o.alive() || !o.activeInHierarchy() || o.destroying_) return;
+  if (o.components_.empty() && o.transform_.children_.empty()) return;  // nothing to wake
   // The components as they are now: one that destroys itself in its Awake or OnEnable leaves the list,
   // and the one after it must still be reached. Components added meanwhile wake up as they are added.
   std::vector<Ref<Component>> current;
@@ -384,8 +386,11 @@ void CollectTree(SceneObject& o, std::vector<SceneObject*>& out) {
 
 void Engine::DestroyNow(SceneObject& o) {
   if (!o.alive() || o.destroying_) return;
-  std::vector<SceneObject*> tree;
-  CollectTree(o, tree);
+  // Most objects have no children: their tree is the object alone, with no list to allocate.
+  SceneObject* alone[1] = {&o};
+  std::vector<SceneObject*> many;
+  if (!o.transform_.children_.empty()) CollectTree(o, many);
+  const std::span<SceneObject* const> tree = many.empty() ? std::span<SceneObject* const>(alone) : std::span<SceneObject* const>(many);
   for (SceneObject* x : tree) x->destroying_ = true;
   for (SceneObject* x : tree)
     for (size_t i = 0; i < x->components_.size(); ++i) {

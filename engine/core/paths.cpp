@@ -1,5 +1,8 @@
 #include "engine/core/paths.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 
@@ -73,7 +76,31 @@ std::optional<fs::path> Paths::SafeJoin(const fs::path& root, std::string_view r
   const fs::path base = root.lexically_normal();
   const fs::path joined = (base / rel).lexically_normal();
   if (!StartsWith(joined, base)) return std::nullopt;
-  // A link inside the folder must not lead out of it either (the part of the path that exists is resolved).
+  // A link inside the folder must not lead out of it either. Most paths have no link below the root:
+  // their parts are looked at one by one (one lstat each, up to the first that does not exist), and only
+  // a path with a link in it is resolved in full.
+  const fs::path below = joined.lexically_relative(base);
+  bool linked = false;
+  fs::path at = base;
+  for (const fs::path& part : below) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      linked = true;
+      break;
+    }
+    at /= part;
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) break;  // nothing further exists: nothing further leads out
+      linked = true;
+      break;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      linked = true;
+      break;
+    }
+  }
+  if (!linked) return joined;
   std::error_code ec;
   const fs::path realBase = fs::weakly_canonical(base, ec);
   if (ec) return joined;

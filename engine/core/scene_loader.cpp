@@ -153,6 +153,47 @@ std::set<std::string> TemplatesUsed(const Json& root) {
   return names;
 }
 
+// The keys of an object that building and the type pass read, found in one walk over the object's
+// members (a scene has tens of thousands of objects; a look-up each would walk the members again).
+struct ObjectKeys {
+  const Json *name = nullptr, *parent = nullptr, *prefab = nullptr, *components = nullptr, *children = nullptr;
+  const Json *tag = nullptr, *active = nullptr, *pos = nullptr, *rot = nullptr, *scale = nullptr;
+  // A key none of the above (a plain object names each as a problem).
+  bool other = false;
+
+  explicit ObjectKeys(const Json& j) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      const Json* v = &it.value();
+      const Json** slot = nullptr;
+      switch (key.size()) {
+        case 3:
+          slot = key == "pos" ? &pos : key == "rot" ? &rot : key == "tag" ? &tag : nullptr;
+          break;
+        case 4:
+          slot = key == "name" ? &name : nullptr;
+          break;
+        case 5:
+          slot = key == "scale" ? &scale : nullptr;
+          break;
+        case 6:
+          slot = key == "active" ? &active : key == "parent" ? &parent : key == "prefab" ? &prefab : nullptr;
+          break;
+        case 8:
+          slot = key == "children" ? &children : nullptr;
+          break;
+        case 10:
+          slot = key == "components" ? &components : nullptr;
+          break;
+        default:
+          break;
+      }
+      if (slot) *slot = v;
+      else other = true;
+    }
+  }
+};
+
 class Builder {
  public:
   Builder(BuildContext& ctx, const SceneLoader::Options& opts) : ctx_(ctx), opts_(opts) {}
@@ -166,42 +207,48 @@ class Builder {
     }
     ctx_.component.clear();
     ctx_.field.clear();
-    ctx_.object = "?";
-    // One look-up a key (an object's members are a sorted map): a large scene has tens of thousands.
-    const auto end = j.end();
-    if (const auto name = j.find("name"); name != end) {
-      if (name->is_string()) {
-        ctx_.object = name->get<std::string>();
-      } else {
+    const ObjectKeys k(j);
+    const bool named = k.name && k.name->is_string();
+    if (named) {
+      ctx_.object = k.name->get_ref<const std::string&>();
+    } else {
+      ctx_.object = "?";
+      if (k.name) {
         ctx_.field = "name";
         ctx_.WrongType("\"name\" must be a text");
         ctx_.field.clear();
       }
     }
-    if (const auto up = j.find("parent"); up != end && !parent) {
-      if (!up->is_string()) {
+    if (k.parent && !parent) {
+      if (!k.parent->is_string()) {
         ctx_.WrongType("\"parent\" must be a path");
-      } else if (SceneObject* p = ctx_.FindPath(up->get<std::string>())) {
+      } else if (SceneObject* p = ctx_.FindPath(k.parent->get_ref<const std::string&>())) {
         parent = &p->transform();
       } else {
-        ctx_.Problem("broken parent \"" + up->get<std::string>() + "\" (parents are listed before children)");
+        ctx_.Problem("broken parent \"" + k.parent->get<std::string>() + "\" (parents are listed before children)");
       }
     }
-    SceneObject* obj = j.find("prefab") != end ? BuildPrefabInstance(j, parent) : BuildPlain(j, parent);
+    SceneObject* obj = k.prefab ? BuildPrefabInstance(j, parent) : BuildPlain(j, k, named, parent);
     if (!obj) return nullptr;
-    ApplyTransform(j, *obj);
-    if (const auto children = j.find("children"); children != end) {
-      if (!children->is_array()) {
+    ApplyTransform(k, *obj);
+    if (k.children) {
+      if (!k.children->is_array()) {
         ctx_.WrongType("\"children\" must be a list");
       } else if (BuildDepth() >= kMaxDepth) {
         // Building recurses per level: a tree deeper than any scene needs would run out of stack.
         ctx_.Problem("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
       } else {
         DeeperLevel level;
-        for (const auto& child : *children) BuildObject(child, &obj->transform());
+        for (const auto& child : *k.children) BuildObject(child, &obj->transform());
       }
     }
     return obj;
+  }
+
+  // Room for `n` more objects in the lists a build appends to.
+  void Expect(size_t n) {
+    created.reserve(created.size() + n);
+    ctx_.roots.reserve(ctx_.roots.size() + n);
   }
 
   void ReadFields() {
@@ -237,20 +284,23 @@ class Builder {
   std::vector<SceneObject*> created;
 
  private:
-  SceneObject* BuildPlain(const Json& j, Transform* parent) {
-    static const char* const known[] = {"name", "tag", "active", "pos", "rot", "scale", "parent", "children", "components"};
-    for (const auto& [key, _] : j.items()) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || key == k;
-      if (!ok) ctx_.Problem("unknown key \"" + key + "\"");
+  SceneObject* BuildPlain(const Json& j, const ObjectKeys& k, bool named, Transform* parent) {
+    if (k.other) {
+      static const char* const known[] = {"name", "tag", "active", "pos", "rot", "scale", "parent", "children", "components"};
+      for (const auto& [key, _] : j.items()) {
+        bool ok = false;
+        for (const char* kn : known) ok = ok || key == kn;
+        if (!ok) ctx_.Problem("unknown key \"" + key + "\"");
+      }
     }
-    const auto name = j.find("name");
-    SceneObject* obj = detail::EngineAccess::NewObject(name != j.end() && name->is_string() ? name->get<std::string>() : std::string("Object"), opts_.scene, parent, true);
+    SceneObject* obj = detail::EngineAccess::NewObject(named ? k.name->get<std::string>() : std::string("Object"), opts_.scene, parent, true);
     created.push_back(obj);
     if (parent == opts_.parent) ctx_.roots.push_back(obj);
-    const std::string path = obj->path();
-    ctx_.object = path;
-    if (const auto list = j.find("components"); list != j.end()) {
+    // A root's path is its name (already the context's object when it has one).
+    if (obj->transform().parent()) ctx_.object = obj->path();
+    else if (!named) ctx_.object = obj->name();
+    if (const Json* list = k.components) {
+      const std::string path = ctx_.object;
       if (!list->is_array()) {
         ctx_.WrongType("\"components\" must be a list");
         return obj;
@@ -336,41 +386,40 @@ class Builder {
     return obj;
   }
 
-  void ApplyTransform(const Json& j, SceneObject& obj) {
+  void ApplyTransform(const ObjectKeys& k, SceneObject& obj) {
     ctx_.field.clear();
     Transform& t = obj.transform();
-    const auto end = j.end();
-    if (const auto tag = j.find("tag"); tag != end) {
+    if (const Json* tag = k.tag) {
       if (tag->is_string()) obj.SetTag(tag->get<std::string>());
       else ctx_.WrongType("\"tag\" must be a text");
     }
-    if (const auto active = j.find("active"); active != end) {
+    if (const Json* active = k.active) {
       if (active->is_boolean()) ObjectAccess::SetActiveSelf(obj, active->get<bool>());
       else ctx_.WrongType("\"active\" must be true or false");
     }
-    if (const auto pos = j.find("pos"); pos != end) {
+    if (const Json* pos = k.pos) {
       Vec3 p = t.localPosition();
       ctx_.field = "pos";
       FieldCodec<Vec3>::Read(*pos, p, ctx_);
       t.SetLocalPosition(p);
     }
-    if (const auto rot = j.find("rot"); rot != end) {
+    if (const Json* rot = k.rot) {
       float r = t.localRotation();
       ctx_.field = "rot";
       FieldCodec<float>::Read(*rot, r, ctx_);
       t.SetLocalRotation(r);
     }
-    if (const auto scale = j.find("scale"); scale != end) {
-      Vec3 s = t.localScale();
+    if (const Json* scale = k.scale) {
+      Vec3 sc = t.localScale();
       ctx_.field = "scale";
       if (scale->is_number()) {
-        float uniform = s.x;
+        float uniform = sc.x;
         FieldCodec<float>::Read(*scale, uniform, ctx_);
-        s = Vec3{uniform, uniform, 1};
+        sc = Vec3{uniform, uniform, 1};
       } else {
-        FieldCodec<Vec3>::Read(*scale, s, ctx_);
+        FieldCodec<Vec3>::Read(*scale, sc, ctx_);
       }
-      t.SetLocalScale(s);
+      t.SetLocalScale(sc);
     }
     ctx_.field.clear();
   }
@@ -403,30 +452,6 @@ class TypeReader final : public LoadContext {
   }
 
  private:
-  // The keys of an object this pass reads, found in one walk over the object's members (not one look-up each).
-  struct Keys {
-    const Json *name = nullptr, *parent = nullptr, *prefab = nullptr, *components = nullptr, *children = nullptr;
-    const Json *tag = nullptr, *active = nullptr, *pos = nullptr, *rot = nullptr, *scale = nullptr;
-  };
-  static Keys KeysOf(const Json& j) {
-    Keys k;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& key = it.key();
-      const Json* v = &it.value();
-      if (key == "name") k.name = v;
-      else if (key == "pos") k.pos = v;
-      else if (key == "components") k.components = v;
-      else if (key == "children") k.children = v;
-      else if (key == "rot") k.rot = v;
-      else if (key == "scale") k.scale = v;
-      else if (key == "tag") k.tag = v;
-      else if (key == "active") k.active = v;
-      else if (key == "parent") k.parent = v;
-      else if (key == "prefab") k.prefab = v;
-    }
-    return k;
-  }
-
   void ReadObject(const Json& j, const std::string& parentPath) {
     component_.clear();
     field_.clear();
@@ -435,7 +460,7 @@ class TypeReader final : public LoadContext {
       WrongType("an object must be a JSON object");
       return;
     }
-    const Keys k = KeysOf(j);
+    const ObjectKeys k(j);
     std::string name = "?";
     object_ = name;
     if (k.name) {
@@ -527,7 +552,7 @@ class TypeReader final : public LoadContext {
     component_.clear();
   }
 
-  void ReadTransform(const Keys& k) {
+  void ReadTransform(const ObjectKeys& k) {
     field_.clear();
     if (k.tag && !k.tag->is_string()) WrongType("\"tag\" must be a text");
     if (k.active && !k.active->is_boolean()) WrongType("\"active\" must be true or false");
@@ -623,6 +648,13 @@ std::vector<SceneObject*> SceneLoader::Build(const Json& objects, const std::str
   BuildContext ctx(file, problems, options.checkOnly);
   Builder builder(ctx, options);
   if (objects.is_array()) {
+    builder.Expect(objects.size());
+    if (!options.parent) {
+      // The roots' list grows once for the file, not once for each doubling.
+      Scene* scene = options.scene ? options.scene : Engine::Get().activeScene();
+      auto& list = scene->mutableRoots();
+      if (list.capacity() < list.size() + objects.size()) list.reserve(std::max(list.size() + objects.size(), 2 * list.capacity()));
+    }
     for (const auto& j : objects) builder.BuildObject(j, options.parent);
   } else {
     builder.BuildObject(objects, options.parent);
