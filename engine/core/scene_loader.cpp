@@ -461,29 +461,26 @@ class TypeReader final : public LoadContext {
       return;
     }
     const ObjectKeys k(j);
-    std::string name = "?";
-    object_ = name;
-    if (k.name) {
-      if (k.name->is_string()) {
-        object_ = name = k.name->get<std::string>();
-      } else {
+    // The object's path is kept in object_ itself (a root's path is its name): no copies for each object.
+    const bool named = k.name && k.name->is_string();
+    if (named) {
+      object_ = k.name->get_ref<const std::string&>();
+    } else {
+      object_ = "?";
+      if (k.name) {
         field_ = "name";
         WrongType("\"name\" must be a text");
         field_.clear();
       }
     }
     if (k.parent && parentPath.empty() && !k.parent->is_string()) WrongType("\"parent\" must be a path");
-    std::string path;
     if (k.prefab) {
       if (!ReadTemplate(*k.prefab)) return;
-      path = name;
     } else {
-      if (!k.name || !k.name->is_string()) name = "Object";
-      path = parentPath.empty() ? name : parentPath + "/" + name;
-      object_ = path;
+      if (!named) object_ = "Object";
+      if (!parentPath.empty()) object_ = parentPath + "/" + object_;
       ReadComponents(k.components);
     }
-    object_ = path;
     ReadTransform(k);
     if (k.children) {
       if (!k.children->is_array()) {
@@ -491,6 +488,7 @@ class TypeReader final : public LoadContext {
       } else if (BuildDepth() < kMaxDepth) {
         // Counted through templates, as the build counts: a template's objects sit at its user's depth.
         DeeperLevel level;
+        const std::string path = object_;
         for (const auto& child : *k.children) ReadObject(child, path);
       }
     }
