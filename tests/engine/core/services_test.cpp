@@ -151,6 +151,16 @@ TEST(Folders, SafeJoinKeepsPathsInsideTheirRoot) {
   for (const auto& c : cases) EXPECT_EQ(Paths::SafeJoin(root, c.rel).has_value(), c.ok) << c.rel;
   std::filesystem::create_symlink("/tmp", root / "link");
   EXPECT_FALSE(Paths::SafeJoin(root, "link/x").has_value());
+  // A link as the last part is looked at too: one that leads out is refused, one that stays inside is
+  // followed; parts that do not exist yet are inside.
+  std::filesystem::create_directories(root / "inside");
+  std::ofstream(root / "inside" / "f.txt") << "x";
+  std::filesystem::create_symlink(root / "inside" / "f.txt", root / "near");
+  std::filesystem::create_symlink(root.parent_path(), root / "up");
+  EXPECT_TRUE(Paths::SafeJoin(root, "near").has_value());
+  EXPECT_FALSE(Paths::SafeJoin(root, "up").has_value());
+  EXPECT_FALSE(Paths::SafeJoin(root, "inside/../up/x").has_value());
+  EXPECT_TRUE(Paths::SafeJoin(root, "inside/not/yet/there.txt").has_value());
   EXPECT_GT(Paths::FreeSpace(root), 0);
   EXPECT_TRUE(std::filesystem::is_directory(Paths::documentsPath()));
 }
