@@ -2,6 +2,11 @@
 // capture switched off, and a fresh processor in every scene.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -156,6 +161,26 @@ TEST_F(Pointer, DoubleClicksWithinHalfASecondOfTheFirstClick) {
       if (e.find("CLICK") != std::string::npos) clicks.push_back(e);
   }
   EXPECT_EQ(clicks, (std::vector<std::string>{"A:CLICK", "A:DOUBLE_CLICK", "A:DOUBLE_CLICK", "A:CLICK"}));
+}
+
+// The games take their taps from here: one tap is one press, one release and one click, whether it comes
+// from the mouse or a finger (the finger is mirrored to the mouse, never counted again as a touch).
+TEST_F(Pointer, OneTapIsOneClickFromTheMouseAndFromAFinger) {
+  Target("A", {0, 0});
+  const Vec2 p = At({0, 0});
+  const std::vector<std::pair<const char*, std::function<void()>>> taps = {
+      {"mouse", [&] { h.TapScreen(p); }},
+      {"mouse in one frame", [&] { h.Press(p); h.Release(p); h.Step(); }},
+      {"mouse held", [&] { h.Press(p); h.Step(4); h.Release(p); h.Step(); }},
+      {"finger", [&] { h.TouchDown(0, p); h.Step(); h.TouchUp(0, p); h.Step(); }},
+      {"finger held", [&] { h.TouchDown(0, p); h.Step(4); h.TouchUp(0, p); h.Step(); }},
+  };
+  for (const auto& [how, tap] : taps) {
+    Take();
+    tap();
+    h.Step(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A:DOWN", "A:UP", "A:CLICK"})) << how;
+  }
 }
 
 TEST_F(Pointer, NothingIsDeliveredWhileCaptureIsOff) {
