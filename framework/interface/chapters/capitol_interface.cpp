@@ -1,5 +1,7 @@
 #include "framework/interface/chapters/capitol_interface.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/prefab.h"
 #include "engine/input/input.h"
@@ -45,8 +47,7 @@ void CapitolInterface::Start() {
     }
     SelectActive();
   }
-  // Nothing highlighted (a chapter whose list ended on an action without an element, such as its song):
-  // the marker stays hidden instead of ringing an empty place, until an element is picked.
+  // A chapter without elements highlights nothing: the marker stays hidden instead of ringing an empty place.
   if (!activeElement_ && indicator) indicator->sceneObject().SetActive(false);
   if (auto* e = Events(backButton.get())) e->MouseEvent.Add(this, &CapitolInterface::handleGoBack);
   if (auto* e = Events(playButton.get())) e->MouseEvent.Add(this, &CapitolInterface::handlePlay);
@@ -85,6 +86,25 @@ void CapitolInterface::Highlight(Element* e) {
   JumpTo();
 }
 
+InterfacePlayList::Element* CapitolInterface::ElementOf(InterfacePlayList::InterfaceAction& action) const {
+  auto parsed = action.parseName();
+  if (!parsed) return nullptr;
+  for (auto* list : {&lessonElements, &gameElements})
+    for (auto& e : *list)
+      if (e && e->isSameElementMetadata(parsed.get())) return e.get();
+  return nullptr;
+}
+
+void CapitolInterface::HighlightBefore(ActionList& chapter, int index) {
+  for (int i = std::min(index, static_cast<int>(chapter.actions.size())) - 1; i >= 0; --i)
+    if (auto* action = chapter.getActionAt(i))
+      if (Element* e = ElementOf(*action)) {
+        Highlight(e);
+        return;
+      }
+  if (!lessonElements.empty()) Highlight(lessonElements.front().get());
+}
+
 void CapitolInterface::SelectActive() {
   ActionList* chapter = ActionList::currentChapter();
   if (!chapter) return;
@@ -96,18 +116,18 @@ void CapitolInterface::SelectActive() {
   }
   if (skipNoneVisual) {
     while (action->subType == ActionSubType::NON_VISUAL) {
-      if (!chapter->NextAction()) return;
+      if (!chapter->NextAction()) break;
       action = chapter->CurrentAction();
     }
   }
-  auto parsed = action->parseName();
-  if (!parsed) return;
-  for (auto* list : {&lessonElements, &gameElements})
-    for (auto& e : *list)
-      if (e && e->isSameElementMetadata(parsed.get())) {
-        Highlight(e.get());
-        return;
-      }
+  if (Element* e = ElementOf(*action)) {
+    Highlight(e);
+    return;
+  }
+  // The action has no element on the page (a chapter whose list ends on its song, a magazine): the
+  // nearest element before it is highlighted, as at the end of any other chapter, so play always has
+  // something to start.
+  if (!activeElement_) HighlightBefore(*chapter, static_cast<int>(action - chapter->actions.data()));
 }
 
 void CapitolInterface::JumpTo() {

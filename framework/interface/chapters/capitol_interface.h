@@ -7,6 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene_object.h"
 #include "framework/input/mouse_events.h"
+#include "framework/interface/chapters/action_list.h"
 #include "framework/interface/chapters/element.h"
 #include "framework/interface/chapters/interface_indicator.h"
 
@@ -54,6 +55,10 @@ class CapitolInterface : public engine::Component {
 
  private:
   void Highlight(InterfacePlayList::Element* e);
+  // The element of the action on this page, or none.
+  InterfacePlayList::Element* ElementOf(InterfacePlayList::InterfaceAction& action) const;
+  // Highlights the element of the nearest action before the index that has one (else the first lesson).
+  void HighlightBefore(InterfacePlayList::ActionList& chapter, int index);
   void MarkPlayed(InterfacePlayList::Element& e);
   KivUtils::Events::MouseEventSystem* Events(engine::SceneObject* o) const;
   engine::Ref<InterfacePlayList::Element> activeElement_;

@@ -135,27 +135,35 @@ TEST_F(ChapterInterface, TheSongScreensBackButtonLeadsBackToTheChapter) {
   EXPECT_TRUE(Find("Capitol2")->activeSelf());
 }
 
-// A chapter whose list ended on its song (an action without an element) shows no marker on its page
-// until the child picks an element; the picked one gets it.
-TEST_F(ChapterInterface, AChapterEndedOnItsSongShowsNoMarkerUntilAnElementIsPicked) {
+// A chapter whose list ends on its song (an action without an element): the list plays the song after
+// the last lesson, and back on the chapter page that lesson is highlighted, as at the end of any other
+// chapter, and "Joacă" starts it. A picked element still takes the marker.
+TEST_F(ChapterInterface, AChapterEndedOnItsSongHighlightsItsLastLessonAndPlayStartsIt) {
   OpenChapter(2);
   ActionList* chapter = ActionList::currentChapter();
-  chapter->currentIndex = static_cast<int>(chapter->actions.size()) - 1;
-  ASSERT_EQ(chapter->CurrentAction()->target, "Cantec");
-  scenetest::Tap(h, "Capitol2/Cantec");
+  const int last = static_cast<int>(chapter->actions.size()) - 1;
+  ASSERT_EQ(chapter->actions[last].target, "Cantec");
+  ASSERT_EQ(chapter->actions[last - 1].target, "cap2part4");
+  chapter->currentIndex = last - 1;
+  chapter->ProccessAction(true);  // the last lesson's film ended
   ASSERT_TRUE(scenetest::Settle(h, "Cantec", 600));
   scenetest::Tap(h, "BackButton");
   ASSERT_TRUE(scenetest::Settle(h, "Interface_Capitol", 600));
-  h.Step();
-  EXPECT_EQ(Interface()->ActiveELement(), nullptr);
-  EXPECT_FALSE(Find("Indicator")->activeSelf());
-  scenetest::Tap(h, "Capitol2/lesson4");
   h.Step();
   ASSERT_NE(Interface()->ActiveELement(), nullptr);
   EXPECT_EQ(Interface()->ActiveELement()->sceneObject().name(), "lesson4");
   EXPECT_TRUE(Find("Indicator")->activeSelf());
   EXPECT_TRUE(Find("Indicator/LessonMarker")->activeSelf());
   EXPECT_NEAR(Find("Indicator")->transform().position().x, Find("Capitol2/lesson4")->transform().position().x, 1e-3);
+  scenetest::Tap(h, "Capitol2/game2");
+  h.Step();
+  ASSERT_NE(Interface()->ActiveELement(), nullptr);
+  EXPECT_EQ(Interface()->ActiveELement()->sceneObject().name(), "game2");
+  scenetest::Tap(h, "Capitol2/lesson4");
+  h.Step();
+  scenetest::Tap(h, "PlayButton");
+  ASSERT_TRUE(scenetest::Settle(h, "VideoPlayer", 600));
+  EXPECT_EQ(chapter->currentIndex, last - 1);
 }
 
 }  // namespace
