@@ -2,6 +2,7 @@
 // close button, the closing scene with its conclusion and its two buttons, and the end of a game.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/render/text_mesh.h"
 #include "engine/testing/harness.h"
 #include "framework/data/settings_factory.h"
 #include "framework/input/mouse_event_proccessor.h"
@@ -405,6 +407,44 @@ TEST_F(Shell, TheShellScreensDrawTheirPictures) {
       EXPECT_GT(change, 60) << c.scene << " " << path;
     }
   }
+}
+
+// The closing scene's "Bravo!" reads clearly on its warm background: a good share of the pixels the
+// title draws stand out from what is behind them by at least 3:1 (relative luminance, as for large text).
+TEST_F(Shell, TheClosingScenesBravoStandsOutFromItsBackground) {
+  GameSettings::Intro = "c1i1";
+  h.LoadScene("Outro");
+  h.Step(2);
+  SceneObject* title = Obj("Title");
+  ASSERT_NE(title, nullptr);
+  auto* text = title->GetComponent<TextMesh>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "Bravo!");
+  const Image shown = h.Capture();
+  if (shown.empty()) GTEST_SKIP() << "nothing draws here";
+  const Bounds b = text->bounds();
+  title->SetActive(false);
+  h.Step();
+  const Image behind = h.Capture();
+  title->SetActive(true);
+  h.Step();
+  auto linear = [](int v) {
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  auto luminance = [&](Color32 c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); };
+  const Vec2 lo = h.WorldToScreen({b.min().x, b.min().y}), hi = h.WorldToScreen({b.max().x, b.max().y});
+  int drawn = 0, standingOut = 0;
+  for (int y = static_cast<int>(lo.y); y < static_cast<int>(hi.y); ++y)
+    for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x) {
+      const Color32 s = shown.At(x, y), k = behind.At(x, y);
+      if (std::abs(s.r - k.r) + std::abs(s.g - k.g) + std::abs(s.b - k.b) < 30) continue;
+      ++drawn;
+      const double a = luminance(s), c = luminance(k);
+      if ((std::max(a, c) + 0.05) / (std::min(a, c) + 0.05) >= 3.0) ++standingOut;
+    }
+  ASSERT_GT(drawn, 200) << "the title draws almost nothing";
+  EXPECT_GE(standingOut, drawn / 4) << standingOut << " of " << drawn << " pixels stand out";
 }
 
 }  // namespace
