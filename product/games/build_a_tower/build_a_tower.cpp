@@ -68,8 +68,10 @@ void BuildATower::SetUpGame() {
   rndSet = Randomizer(sets->children, false);
   rndBlock = Randomizer(blocksToClick[0]->children, true);
   chooserX.clear();
+  chooserY.clear();
   for (const auto& chooser : blocksToClick) {
     chooserX.push_back(chooser->transform().position().x);
+    chooserY.push_back(chooser->transform().position().y);
     MakeClickable(chooser.get());
   }
   shapeSoundsMap.clear();
@@ -120,6 +122,11 @@ void BuildATower::ShowQuestion() {
       chooser->setCurrentChildIndex(RedrawWhile([&] { return rndBlock.getRandom(); }, [&](int k) { return k == colour; },
                                                 "BuildATower found no other colour for a chooser!"));
     }
+    // Two choosers (size only) stand in the middle of the choosers' place, between its two rows, rather
+    // than in the top row over an empty bottom one; four stand in their own rows.
+    auto& t = chooser->transform();
+    const float y = blockIndex < kSizeOnlyBlocks ? (chooserY[0] + chooserY[2]) / 2 : chooserY[static_cast<std::size_t>(c)];
+    t.SetPosition({t.position().x, y, t.position().z});
     if (chooser->sceneObject().activeSelf())
       engine::tween::MoveX(chooser->transform(), chooserX[static_cast<std::size_t>(c)], kSlideSeconds)
           .From(kSlideFromX)

@@ -39,8 +39,9 @@ class BuildATower : public QuestionGame {
   std::map<std::string, std::string> shapeSoundsMap;
   // The key of the block asked now.
   std::string askedShape;
-  // The choosers' own x, where they slide in to.
+  // The choosers' own x, where they slide in to, and their own y.
   std::vector<float> chooserX;
+  std::vector<float> chooserY;
 
   // The current block (null before the tower starts or after it is done).
   KivUtils::Visual::ObjectSequence* CurrentBlock() const;

@@ -53,12 +53,19 @@ class TowerGame : public qgames::GameSceneTest<BuildATower> {
         ++inColour;
         if (BuildATower::IsBig(c->sceneObject().name())) ++bigInColour;
       }
+    // Where they stand: two side by side in the middle of the choosers' place (no empty row under
+    // them), four in their two rows.
+    const float middle = (game->chooserY[0] + game->chooserY[2]) / 2;
     if (game->blockIndex < BuildATower::kSizeOnlyBlocks) {
       EXPECT_EQ(visible.size(), 2u);
       EXPECT_EQ(inColour, 2);
+      EXPECT_NE(game->chooserY[0], game->chooserY[2]);
+      for (ObjectSequence* c : visible) EXPECT_NEAR(c->transform().position().y, middle, 1e-3) << c->sceneObject().name();
     } else {
       EXPECT_EQ(visible.size(), 4u);
       EXPECT_EQ(inColour, 2);
+      for (std::size_t i = 0; i < game->blocksToClick.size(); ++i)
+        EXPECT_NEAR(game->blocksToClick[i]->transform().position().y, game->chooserY[i], 1e-3) << i;
     }
     EXPECT_EQ(bigInColour, 1);
     EXPECT_EQ(game->askedShape, block->sceneObject().name() + " - " + block->CurrentChild()->name());
