@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/tap_target_check.h"
@@ -117,6 +118,13 @@ bool CanWrite(const fs::path& file) {
 
 int main(int argc, char** argv) {
   engine::TraceStart("main");
+  // Buffers of a quarter megabyte or more (pictures, film frames, decoded sounds) are mapped on their
+  // own and given back whole when freed; glibc would otherwise raise this bound after the first such
+  // free and keep those megabytes in the heap for the rest of the run. Two arenas for every thread
+  // (the renderer's, the film decoder's and the workers') instead of one a thread, each holding its own
+  // freed memory.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_ARENA_MAX, 2);
   engine::EngineConfig config;
   config.contentRoot = REVISTA_DEFAULT_CONTENT;
   bool contentGiven = false;
