@@ -81,11 +81,12 @@ SDL_Surface* ToRgba(SDL_Surface* s) {
 
 // Fully transparent pixels take the colour of an opaque neighbour, so that filtering at the edges of a
 // picture blends toward its own colour instead of toward black.
+// Only the colour of clear pixels changes and only opaque ones are read, so it works in place.
 void BleedEdges(SDL_Surface* s) {
   if (!s || SDL_MUSTLOCK(s)) return;
   const int w = s->w, h = s->h;
   auto* px = static_cast<std::uint8_t*>(s->pixels);
-  std::vector<std::uint8_t> copy(px, px + static_cast<size_t>(s->pitch) * h);
+  const std::uint8_t* copy = px;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       std::uint8_t* p = px + y * s->pitch + x * 4;
@@ -95,7 +96,7 @@ void BleedEdges(SDL_Surface* s) {
         for (int dx = -1; dx <= 1; ++dx) {
           const int nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const std::uint8_t* q = copy.data() + ny * s->pitch + nx * 4;
+          const std::uint8_t* q = copy + ny * s->pitch + nx * 4;
           if (q[3] == 0) continue;
           r += q[0], g += q[1], b += q[2], ++n;
         }
@@ -328,8 +329,18 @@ void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) std::memcpy(rows.data() + y * rowBytes, pixels + static_cast<size_t>(y) * s->pitch, rowBytes);
     pixels = rows.data();
   }
-  std::vector<char> frame(ZSTD_compressBound(size));
-  const size_t packed = ZSTD_compress(frame.data(), frame.size(), pixels, size, kPictureLevel);
+  // Compressed in one go from the pixels themselves (streaming would copy them through a window buffer of
+  // megabytes). The frame's buffer is left uninitialised: of its worst-case size only the pages written
+  // (a flat drawing shrinks a hundredfold) are ever memory.
+  struct FreeCtx {
+    void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
+  };
+  const std::unique_ptr<ZSTD_CCtx, FreeCtx> ctx(ZSTD_createCCtx());
+  if (!ctx) return;
+  ZSTD_CCtx_setParameter(ctx.get(), ZSTD_c_compressionLevel, kPictureLevel);
+  const size_t bound = ZSTD_compressBound(size);
+  const std::unique_ptr<char[]> frame(new char[bound]);
+  const size_t packed = ZSTD_compress2(ctx.get(), frame.get(), bound, pixels, size);
   if (ZSTD_isError(packed)) return;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
@@ -343,7 +354,7 @@ void WritePictureCache(const std::filesystem::path& file, SDL_Surface* s) {
     const std::uint32_t head[3] = {kPictureVersion, static_cast<std::uint32_t>(s->w), static_cast<std::uint32_t>(s->h)};
     out.write(kPictureMagic, 4);
     out.write(reinterpret_cast<const char*>(head), sizeof head);
-    out.write(frame.data(), static_cast<std::streamsize>(packed));
+    out.write(frame.get(), static_cast<std::streamsize>(packed));
     if (!out.good()) {
       out.close();
       std::filesystem::remove(tmp, ec);
@@ -409,8 +420,9 @@ SDL_Surface* ReadPicture(const std::string& key, int width = 0, int height = 0) 
     Log::Error("Cannot read the picture " + key + ": " + IMG_GetError());
     return nullptr;
   }
-  SDL_Surface* s = ToRgba(raw);
-  SDL_FreeSurface(raw);
+  // The rasteriser's surfaces are RGBA already: no copy then.
+  SDL_Surface* s = raw->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(raw) ? raw : ToRgba(raw);
+  if (s != raw) SDL_FreeSurface(raw);
   if (!s) {
     Log::Error("Cannot convert the picture " + key + ": " + SDL_GetError());
     return nullptr;
@@ -418,6 +430,30 @@ SDL_Surface* ReadPicture(const std::string& key, int width = 0, int height = 0) 
   BleedEdges(s);
   if (!cacheFile.empty()) WritePictureCache(cacheFile, s);
   return s;
+}
+
+// For a picture drawn smaller than its own size: makes sure the cache holds it at the size it is drawn
+// at (rasterised at that size when it does not), never rasterising it whole.
+enum class DrawnSize {
+  Unavailable,  // not drawn smaller, or the cache cannot take it: the whole picture is read instead
+  Failed,       // it cannot be read (logged)
+  Found,        // the entry was there
+  Made,         // the entry was made now
+};
+DrawnSize CacheAtDrawnSize(const std::string& key, const std::string& source, float scale, PictureSize& own,
+                           std::filesystem::path& entry) {
+  if (!(scale > 0 && scale < 1) || PictureCacheFolder().empty()) return DrawnSize::Unavailable;
+  const std::optional<PictureSize> size = SvgSize(source);
+  if (!size || !SizeProblem(*size).empty()) return DrawnSize::Unavailable;  // ReadPicture says why
+  own = *size;
+  int w = 0, h = 0, cw = 0, ch = 0;
+  ScaledSize(static_cast<int>(size->width), static_cast<int>(size->height), scale, w, h);
+  entry = PictureCacheFile(source, w, h);
+  if (PictureCacheSize(entry, cw, ch)) return DrawnSize::Found;
+  SDL_Surface* s = ReadPicture(key, w, h);
+  if (!s) return DrawnSize::Failed;
+  SDL_FreeSurface(s);
+  return PictureCacheSize(entry, cw, ch) ? DrawnSize::Made : DrawnSize::Unavailable;
 }
 
 }  // namespace
@@ -430,29 +466,25 @@ bool Texture::WarmPictureCache(const std::filesystem::path& file, std::vector<st
   if (cacheFile.empty()) return false;
   if (entries) entries->push_back(cacheFile);
   const std::string key = file.lexically_normal().string();
-  bool made = false;
   int width = 0, height = 0;
-  if (!PictureCacheSize(cacheFile, width, height)) {
-    SDL_Surface* s = ReadPicture(key);
-    if (!s) return false;
-    width = s->w, height = s->h;
-    SDL_FreeSurface(s);
-    made = true;
-  }
-  // And at the size it is drawn at, when pictures are drawn smaller than their own size.
-  if (scale > 0 && scale < 1) {
-    int w = 0, h = 0, cw = 0, ch = 0;
-    ScaledSize(width, height, scale, w, h);
-    const std::filesystem::path scaled = PictureCacheFile(*source, w, h);
-    if (entries) entries->push_back(scaled);
-    if (!PictureCacheSize(scaled, cw, ch)) {
-      if (SDL_Surface* s = ReadPicture(key, w, h)) {
-        SDL_FreeSurface(s);
-        made = true;
-      }
+  const bool whole = PictureCacheSize(cacheFile, width, height);
+  // Drawn smaller than their own size, pictures are cached at the size they are drawn at only: the
+  // whole one (four times the pixels at half the size) is made when someone asks for its pixels.
+  PictureSize own{};
+  std::filesystem::path scaled;
+  const DrawnSize drawn = CacheAtDrawnSize(key, *source, scale, own, scaled);
+  if (drawn != DrawnSize::Unavailable) {
+    if (entries) {
+      if (!whole) entries->pop_back();  // no whole entry to keep
+      entries->push_back(scaled);
     }
+    return drawn == DrawnSize::Made;
   }
-  return made;
+  if (whole) return false;
+  SDL_Surface* s = ReadPicture(key);
+  if (!s) return false;
+  SDL_FreeSurface(s);
+  return true;
 }
 
 int Texture::PrunePictureCache(const std::vector<std::filesystem::path>& kept) {
@@ -588,11 +620,23 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
   t->name = file.stem().string();
   // A picture with a whole cache entry takes its size from the entry; its pixels are read when first
   // needed (at the size it is drawn at, for the GPU), so a scene's pictures are not all held at once.
+  // Drawn smaller than its own size, it needs only the cache's entry at that size (made now if there is
+  // none), never the whole picture's pixels.
   bool lazy = false;
   if (IsSvg(key))
     if (auto source = ReadAll(key)) {
       const std::filesystem::path entry = PictureCacheFile(*source);
       lazy = !entry.empty() && PictureCacheSize(entry, t->width_, t->height_);
+      PictureSize own{};
+      std::filesystem::path scaled;
+      const DrawnSize drawn = lazy ? DrawnSize::Unavailable
+                                   : CacheAtDrawnSize(key, *source, render_device::PictureScale(), own, scaled);
+      if (drawn == DrawnSize::Failed) return nullptr;
+      if (drawn != DrawnSize::Unavailable) {
+        t->width_ = static_cast<int>(own.width);
+        t->height_ = static_cast<int>(own.height);
+        lazy = true;
+      }
     }
   if (!lazy) {
     SDL_Surface* s = ReadPicture(key);

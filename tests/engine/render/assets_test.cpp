@@ -245,8 +245,50 @@ TEST(RenderAssets, TheWarmerTakesTheNamedScenesPicturesFirst) {
   }
 }
 
+// For a window that draws pictures smaller than their own size the warmer caches them at that size only;
+// a whole entry made before (by a run at full size) is kept, and a second warming finds everything there.
+TEST(RenderAssets, TheWarmerOfASmallerWindowCachesPicturesAtTheirDrawnSizeOnly) {
+  namespace fs = std::filesystem;
+  Harness h;
+  const fs::path content = engine::Paths::temporaryCachePath() / "small-content";
+  const fs::path pictures = engine::Paths::temporaryCachePath() / "pictures";
+  fs::create_directories(content / "resources");
+  for (const char* n : {"a", "b"})
+    std::ofstream(content / "resources" / (std::string(n) + ".svg"))
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='#"
+        << (n[0] == 'a' ? "ff0000" : "00ff00") << "'/></svg>";
+  std::vector<fs::path> whole;
+  ASSERT_TRUE(engine::Texture::WarmPictureCache(content / "resources" / "b.svg", &whole));  // b cached whole before
+  auto names = [&] {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(pictures)) out.insert(e.path().filename().string());
+    return out;
+  };
+  {
+    engine::PictureWarmer w({content}, 0.5f);
+    w.Wait();
+    EXPECT_EQ(w.warmed(), 2);
+    EXPECT_EQ(w.pruned(), 0);
+  }
+  const auto made = names();
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_TRUE(made.count(whole[0].filename().string()));
+  int drawn = 0, own = 0;
+  for (const auto& n : made) (n.find("-20x10.px") != std::string::npos ? drawn : own) += 1;
+  EXPECT_EQ(drawn, 2);
+  EXPECT_EQ(own, 1);
+  {
+    engine::PictureWarmer w({content}, 0.5f);
+    w.Wait();
+    EXPECT_EQ(w.warmed(), 0);
+    EXPECT_EQ(w.pruned(), 0);
+  }
+  EXPECT_EQ(names(), made);
+}
+
 // In a target smaller than the content's reference size an SVG picture goes to the GPU at the size it is
-// drawn at (and is cached at that size too), while its CPU copy, when asked for, is the whole picture.
+// drawn at (and is cached at that size only: it is never rasterised whole on the way), while its CPU
+// copy, when asked for, is the whole picture (then cached whole too).
 TEST(RenderAssets, SvgPicturesAreUploadedAtTheSizeTheyAreDrawnAt) {
   namespace fs = std::filesystem;
   Harness h;
@@ -259,17 +301,24 @@ TEST(RenderAssets, SvgPicturesAreUploadedAtTheSizeTheyAreDrawnAt) {
   r->sprite = Resources::Load<engine::Sprite>("RenderTest/halves");
   ASSERT_NE(r->sprite, nullptr);
   const std::shared_ptr<engine::Texture> tex = r->sprite->texture;
+  EXPECT_FALSE(tex->hasCpuCopy());
+  EXPECT_EQ(tex->width(), 100);
+  EXPECT_EQ(tex->height(), 50);
   h.Step();
   ASSERT_TRUE(tex->hasGpuCopy());
+  EXPECT_FALSE(tex->hasCpuCopy());
   int w = 0, hh = 0;
   SDL_QueryTexture(tex->Handle(), nullptr, nullptr, &w, &hh);
   EXPECT_EQ(w, (tex->width() + 1) / 2);
   EXPECT_EQ(hh, (tex->height() + 1) / 2);
-  std::set<std::string> entries;
-  for (const auto& e : fs::directory_iterator(engine::Paths::temporaryCachePath() / "pictures"))
-    entries.insert(e.path().filename().string().substr(16));
-  EXPECT_TRUE(entries.count("-own.px"));
-  EXPECT_TRUE(entries.count("-" + std::to_string(w) + "x" + std::to_string(hh) + ".px"));
+  auto entries = [] {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(engine::Paths::temporaryCachePath() / "pictures"))
+      out.insert(e.path().filename().string().substr(16));
+    return out;
+  };
+  const std::string drawn = "-" + std::to_string(w) + "x" + std::to_string(hh) + ".px";
+  EXPECT_EQ(entries(), (std::set<std::string>{drawn}));
   // Both halves show where they belong, and the pixels read on the CPU are the whole picture's.
   const engine::Image img = h.Capture();
   const engine::Color32 left = rtest::PixelAtWorld(h, img, {-0.25f, 0}), right = rtest::PixelAtWorld(h, img, {0.25f, 0});
@@ -277,6 +326,7 @@ TEST(RenderAssets, SvgPicturesAreUploadedAtTheSizeTheyAreDrawnAt) {
   EXPECT_GT(right.b, 200);
   EXPECT_GT(tex->GetPixel(10, 10).r, 0.9f);
   EXPECT_GT(tex->GetPixel(tex->width() - 10, 10).b, 0.9f);
+  EXPECT_EQ(entries(), (std::set<std::string>{drawn, "-own.px"}));
 }
 
 // A file picture that has not been drawn for a while (hidden, or its page turned) lets its GPU copy go;
