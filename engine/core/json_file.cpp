@@ -1,6 +1,8 @@
 #include "engine/core/json_file.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -12,21 +14,44 @@ namespace {
 // comparing and writing a document recurse once per level, so a document nested without bound would
 // run out of stack after it was read; it is refused before.
 std::size_t TooDeepAt(const std::string& text, int limit) {
+  // Texts are skipped whole (a search for their closing quote); outside them a table says which
+  // characters matter. A large scene is read at the speed of the search, not a test a character.
+  static constexpr auto kKind = [] {
+    std::array<unsigned char, 256> k{};
+    k['"'] = 1;
+    k['['] = k['{'] = 2;
+    k[']'] = k['}'] = 3;
+    return k;
+  }();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
   int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
+  for (const char* p = begin; p < end;) {
+    switch (kKind[static_cast<unsigned char>(*p)]) {
+      case 1: {
+        // A quote closes the text unless an odd number of backslashes stands before it.
+        const char* from = ++p;
+        for (;;) {
+          const char* q = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+          if (!q) return std::string::npos;
+          std::size_t slashes = 0;
+          for (const char* r = q; r > p && r[-1] == '\\'; --r) ++slashes;
+          from = q + 1;
+          if (slashes % 2 == 0) break;
+        }
+        p = from;
+        continue;
+      }
+      case 2:
+        if (++depth > limit) return static_cast<std::size_t>(p - begin);
+        break;
+      case 3:
+        --depth;
+        break;
+      default:
+        break;
     }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') {
-      if (++depth > limit) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
+    ++p;
   }
   return std::string::npos;
 }
