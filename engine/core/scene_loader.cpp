@@ -704,9 +704,15 @@ SceneObject* SceneLoader::Clone(SceneObject& original, Scene* scene, Transform* 
 }
 
 Json SceneLoader::ReadSceneFile(const std::string& sceneName, std::vector<ContentProblem>& problems) {
+  const std::string fileName = sceneName + ".json";
   for (const auto& root : Paths::contentRoots()) {
-    auto file = Paths::SafeJoin(root / "scenes", sceneName + ".json");
-    if (!file || !std::filesystem::is_regular_file(*file)) continue;
+    // A root without the file is passed over at the cost of one look (most roots do not have a scene);
+    // where it is, the name is checked to stay inside the root before the file is read.
+    const std::filesystem::path scenes = root / "scenes";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(scenes / fileName, ec)) continue;
+    auto file = Paths::SafeJoin(scenes, fileName);
+    if (!file || (*file != scenes / fileName && !std::filesystem::is_regular_file(*file, ec))) continue;
     std::string error;
     std::optional<Json> doc = ReadJsonFile(*file, error);
     if (!doc) {
