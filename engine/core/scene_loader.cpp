@@ -80,14 +80,27 @@ class BuildContext final : public LoadContext {
     return nullptr;
   }
 
-  SceneObject* FindPath(const std::string& path) const {
+  SceneObject* FindPath(const std::string& path) {
     const size_t slash = path.find('/');
     const std::string first = path.substr(0, slash);
-    for (SceneObject* r : roots) {
-      if (!r->alive() || r->name() != first) continue;
+    auto in = [&](SceneObject* r) -> SceneObject* {
+      if (!r->alive() || r->name() != first) return nullptr;
       if (slash == std::string::npos) return r;
-      if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->sceneObject();
+      if (Transform* t = r->transform().Find(std::string_view(path).substr(slash + 1))) return &t->sceneObject();
+      return nullptr;
+    };
+    if (roots.size() < kIndexFrom) {
+      for (SceneObject* r : roots)
+        if (SceneObject* o = in(r)) return o;
+      return nullptr;
     }
+    // Many roots: looked up by name (each reference of a large file would walk them all otherwise). The
+    // roots added since the last look-up join the index first, in order.
+    for (; indexed_ < roots.size(); ++indexed_) byName_[roots[indexed_]->name()].push_back(roots[indexed_]);
+    const auto it = byName_.find(first);
+    if (it == byName_.end()) return nullptr;
+    for (SceneObject* r : it->second)
+      if (SceneObject* o = in(r)) return o;
     return nullptr;
   }
 
@@ -96,6 +109,9 @@ class BuildContext final : public LoadContext {
   bool refused = false;
 
  private:
+  static constexpr size_t kIndexFrom = 32;
+  std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
+  size_t indexed_ = 0;
   std::string file_;
   std::vector<ContentProblem>& problems_;
   bool check_;

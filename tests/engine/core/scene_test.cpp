@@ -296,4 +296,44 @@ TEST(SceneCopies, AnObjectCopiedUnderItselfIsCopiedOnce) {
   EXPECT_TRUE(copy->children()[0]->children().empty());
 }
 
+// References and flat parents find the first root of the name that has the rest of the path, the same
+// in a file of a few roots and in one of many (looked up by name there).
+TEST(SceneReferences, FindTheFirstRootOfTheNameThatHasThePath) {
+  Harness h;
+  for (int fillers : {0, 40}) {
+    std::string text = R"([{"name": "Box"}, {"name": "Box", "children": [{"name": "Lid"}]})";
+    for (int i = 0; i < fillers; ++i) text += R"(, {"name": "F)" + std::to_string(i) + R"("})";
+    text += R"(, {"name": "Handle", "parent": "Box/Lid"},
+                 {"name": "ToLid", "components": [{"type": "Holder", "other": "@Box/Lid"}]},
+                 {"name": "ToBox", "components": [{"type": "Holder", "other": "@Box"}]},
+                 {"name": "ToLast", "components": [{"type": "Holder", "other": "@F39"}]},
+                 {"name": "Lost", "components": [{"type": "Holder", "other": "@Box/Gone"}]}])";
+    std::vector<ContentProblem> problems;
+    SceneLoader::Options build;
+    const auto roots = SceneLoader::Build(Json::parse(text), "scenes/Refs.json", build, problems);
+    ASSERT_EQ(roots.size(), static_cast<size_t>(fillers) + 6) << fillers;
+    auto holder = [&](const char* name) {
+      for (SceneObject* r : roots)
+        if (r->name() == name) return r->GetComponent<Holder>();
+      return static_cast<Holder*>(nullptr);
+    };
+    Transform* lid = roots[1]->transform().Find("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_EQ(holder("ToLid")->other.get(), &lid->sceneObject()) << fillers;
+    EXPECT_EQ(holder("ToBox")->other.get(), roots[0]) << fillers;
+    EXPECT_EQ(holder("Lost")->other.get(), nullptr) << fillers;
+    ASSERT_EQ(lid->childCount(), 1) << fillers;
+    EXPECT_EQ(lid->GetChild(0)->sceneObject().name(), "Handle");
+    std::string all;
+    for (const auto& p : problems) all += p.ToString() + "\n";
+    EXPECT_NE(all.find("broken reference \"@Box/Gone\""), std::string::npos) << all;
+    if (fillers) {
+      EXPECT_EQ(holder("ToLast")->other->name(), "F39");
+    } else {
+      EXPECT_NE(all.find("broken reference \"@F39\""), std::string::npos) << all;
+    }
+    for (SceneObject* r : roots) DestroyImmediate(r);
+  }
+}
+
 }  // namespace
