@@ -2,20 +2,27 @@
 """The start path in a real window (a private Xvfb): time from exec to the first drawn frame, time from exec
 to the interactive main menu, and the peak and steady resident memory of every scene on the way. The app
 marks its progress on standard error (REVISTA_TRACE_START): the film's first frame and its end, each fade of
-the loading screen (start and end), the scenes loaded, the file pictures going to and leaving the GPU, and
-the taps the screen takes. From the menu's load on, the script taps an empty spot of it every 20 ms; the
-child's wait ends with the first tap taken. Each scene's memory is set beside a plain SDL program showing
-the same pictures at the same sizes (the largest set the scene held on the GPU at once), or for the film
-scene a plain SDL + libav player of the logo film, run after each warm run. The wait a child has beyond the logo film is split
-into the fades as measured and the program's own share. Memory is sampled from /proc every 10 ms and put to
-the scene that was showing.
+the loading screen and the menu's buttons (start and end), the scenes loaded, the file pictures going to and
+leaving the GPU, and the taps the screen takes. From the menu's load on, the script taps an empty spot of it
+every 20 ms; the child's wait ends when the menu takes a tap and shows itself (the first tap taken, or the
+start of the loading screen's fade-out over the menu if a tap is taken while the screen still covers it: taps
+reach the menu while that screen fades out). The wait a child has beyond the logo film (exec to then, less
+the film's playing time) is split, in order, into each fade as measured and each gap between them; the gaps
+together are the program's own share, given also before and after the film. Each scene's memory is set beside
+a plain SDL program showing the same pictures at the same sizes (the largest set the scene held on the GPU
+at once), or for the film scene a plain SDL + libav player of the logo film, run after each warm run. Memory
+is sampled from /proc every 10 ms and put to the scene that was showing.
 
 Every run has a picture cache folder of its own (XDG_CACHE_HOME): warm runs share one that a first, uncounted
-run filled; cold runs each start with an empty one, the first launch after installing. They run in turn.
+run filled; cold runs each start with an empty one, either with a copy of the warm runs' data folder (the time
+rows: the same path with an empty cache) or with a fresh one (the first launch after installing, which goes on
+from the menu to the intro film: the memory rows). They run in turn.
 
-usage: bench/start_path.py APP [RUNS] [--table]   (--table prints TABLE| rows for bench/run_all.py)
+usage: bench/start_path.py APP [RUNS] [--table] [--time]   (--table prints TABLE| rows for bench/run_all.py;
+       --time measures the time rows only, without the memory floors and the first launches after installing)
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -184,38 +191,102 @@ def floor_first_present(floor, display):
     return None
 
 
+def fade_intervals(marks):
+    """Every fade the path shows, from the marks: (name, start, end) in seconds. The loading screen's fades are
+    named by the scene they lead into or uncover; the menu's game buttons fade in together (one interval from
+    the first one's start to the last one's end)."""
+    fades, scene, going_to = [], "(launch)", None
+    open_fade = {}
+    entrance = [None, None]
+    for w, dd, t in marks:
+        if w == "scene_loaded":
+            scene = dd
+        elif w == "scene_switch":
+            going_to = dd
+        elif w == "loading_screen" and dd in ("fade_in", "fade_out"):
+            open_fade[dd] = (t, scene)
+        elif w == "loading_screen" and dd in ("shown", "gone"):
+            kind = "fade_in" if dd == "shown" else "fade_out"
+            if kind in open_fade:
+                t0, sc = open_fade.pop(kind)
+                fades.append([("loading screen in, over " if kind == "fade_in" else "loading screen out, over ") + sc,
+                              t0, t])
+        elif w == "menu_entrance":
+            if dd == "start" and entrance[0] is None:
+                entrance[0] = t
+            elif dd == "end":
+                entrance[1] = t
+    if None not in entrance:
+        fades.append(["menu's game buttons fade in", entrance[0], entrance[1]])
+    return sorted(fades, key=lambda f: f[1])
+
+
 def analyse(marks):
-    """The measured marks of one run: first frame, film, fades and the interactive menu (seconds)."""
+    """The measured marks of one run (seconds from exec). The child's wait runs from exec until the menu takes a
+    tap while it shows itself: the first tap it takes (taps come every 20 ms from its load), or the start of its
+    loading screen's fade-out if a tap is taken before anything of the menu can be seen. The wait beyond the logo
+    film is that minus the film's playing time; the program's own share is what of it no fade covers: each gap
+    between the fades, the film and the wait's ends."""
+    marks = sorted(marks, key=lambda m: m[2])  # a mark held back a moment (by another thread's output) is put back in its place
     get = lambda what, detail=None, after=-1.0: next(
         (t for w, dd, t in marks if w == what and (detail is None or dd == detail) and t > after), None)
     r = {"first": get("first_present")}
-    film_start, film_end = get("film", "first_frame"), get("film", "finished")
-    menu_loaded = get("scene_loaded", "Interface")
-    gone = get("loading_screen", "gone", menu_loaded) if menu_loaded is not None else None
-    tap = get("tap", "accepted", menu_loaded) if menu_loaded is not None else None
-    if None in (film_start, film_end, gone):
+    film_start = get("film", "first_frame")
+    film_end = get("film", "finished", film_start) if film_start is not None else None
+    menu_loaded = get("scene_loaded", "Interface", film_end) if film_end is not None else None
+    if None in (film_start, film_end, menu_loaded):
         return r
-    # The child's wait ends with the first tap the menu takes (taps come every 20 ms from the menu's load).
+    shows = get("loading_screen", "fade_out", menu_loaded)
+    gone = get("loading_screen", "gone", menu_loaded)
+    tap = get("tap", "accepted", menu_loaded)
+    if shows is None or gone is None:
+        return r
+    end = max(tap, shows) if tap is not None else gone
     if tap is not None:
         r["tap"] = tap
+        r["tap_before_shows"] = shows - tap
         r["tap_after_gone"] = tap - gone
-    end = tap if tap is not None else gone
-    fades, start = 0.0, None
-    for w, dd, t in marks:
-        if t > gone:
-            break
-        if w == "loading_screen" and dd in ("fade_in", "fade_out"):
-            start = t
-        elif w == "loading_screen" and dd in ("shown", "gone") and start is not None:
-            # Only what the fade adds to the wait: a fade under the playing film costs the child nothing.
-            lo, hi = start, min(t, end)  # what of it comes after the wait's end is no wait
-            if hi > film_start and lo < film_end:
-                lo = max(lo, film_end) if hi > film_end else hi
-            fades += max(0.0, hi - lo)
-            start = None
-    r.update(film=film_end - film_start, interactive=end, beyond=end - (film_end - film_start), fades=fades)
-    r["own"] = r["beyond"] - fades
+    fades = fade_intervals(marks)
+    # The covered parts of [0, end]: the film and the loading screen's fades (a fade under the playing film
+    # costs nothing). The menu's buttons fade in under that screen and its fade-out, and hold nothing up.
+    covered = sorted([(film_start, film_end, "film")] +
+                     [(a, b, n) for n, a, b in fades if a < end and n.startswith("loading screen")])
+    segments, at, fade_sum = [], 0.0, 0.0
+    for a, b, name in covered:
+        b = min(b, end)
+        if a > at:
+            segments.append(("gap", a - at, at))
+            at = a
+        if b > at:
+            if name != "film":
+                fade_sum += b - at
+            segments.append(("film" if name == "film" else "fade", b - at, name))
+            at = b
+    if end > at:
+        segments.append(("gap", end - at, at))
+    gaps = [(d, t) for k, d, t in segments if k == "gap"]
+    r.update(film=film_end - film_start, interactive=end, beyond=end - (film_end - film_start), fades=fade_sum,
+             own=sum(d for d, _ in gaps), own_before=sum(d for d, t in gaps if t < film_start),
+             own_after=sum(d for d, t in gaps if t >= film_end), segments=segments,
+             hidden_film=max(0.0, (get("loading_screen", "fade_out", film_start) or film_start) - film_start),
+             fades_all=[(n, b - a) for n, a, b in fades])
+    # What happens in each gap, by the marks inside it (scene switches, the film opening, the first frame).
+    r["gap_marks"] = [[(w, dd, t) for w, dd, t in marks if t0 <= t <= t0 + d and w not in ("picture_uploaded", "picture_released", "tap")]
+                      for d, t0 in gaps]
     return r
+
+
+def describe(r):
+    """One line: each fade and each gap of the wait in order, in ms."""
+    out = []
+    for kind, d, what in r["segments"]:
+        if kind == "gap":
+            out.append(f"gap {d * 1e3:.0f}")
+        elif kind == "fade":
+            out.append(f"[{what} {d * 1e3:.0f}]")
+        else:
+            out.append(f"(film {d * 1e3:.0f})")
+    return " ".join(out)
 
 
 def main():
@@ -223,7 +294,9 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 5
     table = "--table" in sys.argv
     x, display = start_xvfb()
+    time_only = "--time" in sys.argv  # the time rows only: no memory floors, no first launches after installing
     warm, cold, scenes, peaks, cold_peaks, floor = [], [], {}, [], [], []
+    cold_cache = []  # launches with an empty picture cache and a used data folder
     scene_floor = {}  # scene -> peaks of its plain SDL floor, run in turn with the app
     floor_exe = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(app))), "bench", "floor_first_frame_sdl")
     tmp = tempfile.TemporaryDirectory()
@@ -237,6 +310,18 @@ def main():
         for i in range(runs):
             marks, mem, peak, pictures = one_run(app, display, data, warm_cache)
             warm.append(analyse(marks))
+            # In turn: the same launch with an empty picture cache (emptied by the system, or content changed
+            # since): the data folder is a copy of the warm runs', so the path is the same (a first launch
+            # after installing goes from the menu to the intro film, not to the child's first tap).
+            cdata = os.path.join(tmp.name, f"data-cache-cold{i}")
+            shutil.copytree(data, cdata)
+            cold_cache.append(analyse(one_run(app, display, cdata, os.path.join(tmp.name, f"cache-only-cold{i}"))[0]))
+            if os.path.exists(floor_exe):  # in turn with the app: plain SDL's own first frame
+                f = floor_first_present(floor_exe, display)
+                if f is not None:
+                    floor.append(f)
+            if time_only:
+                continue
             for sc, kb in scene_floors(os.path.dirname(floor_exe), app, display, pictures, tmp.name).items():
                 scene_floor.setdefault(sc, []).append(kb)
             peaks.append(peak)
@@ -249,10 +334,6 @@ def main():
                                        os.path.join(tmp.name, f"cache-cold{i}"))
             cold.append(analyse(cmarks))
             cold_peaks.append(cpeak)
-            if os.path.exists(floor_exe):  # in turn with the app: plain SDL's own first frame
-                f = floor_first_present(floor_exe, display)
-                if f is not None:
-                    floor.append(f)
     finally:
         x.terminate()
         x.wait()
@@ -261,19 +342,27 @@ def main():
     pick = lambda rs, k: med([r[k] for r in rs if r.get(k) is not None])
     first, interactive = pick(warm, "first"), pick(warm, "interactive")
     beyond, fades, own, film = pick(warm, "beyond"), pick(warm, "fades"), pick(warm, "own"), pick(warm, "film")
-    cold_interactive = pick(cold, "interactive")
+    cold_interactive = pick(cold_cache, "interactive")
+    own_before, own_after, cold_own = pick(warm, "own_before"), pick(warm, "own_after"), pick(cold_cache, "own")
+    ms = lambda v: f"{v * 1e3:.0f} ms"
     if table:
         print(f"TABLE|first drawn frame from exec, window ({runs} runs, median; vs plain SDL)|{first * 1e3:.0f} ms|"
               f"{med(floor) * 1e3:.0f} ms|{med(floor) / first:.2f}|<= 100 ms")
-        print(f"TABLE|start to interactive menu beyond the film ({film:.2f} s played): all of it (fades {fades * 1e3:.0f} ms, "
-              f"measured)|{beyond * 1e3:.0f} ms|||info")
-        print(f"TABLE|start to interactive menu beyond the film and the fades: the program's own share|{own * 1e3:.0f} ms|||<= 200 ms")
-        print(f"TABLE|first launch with an empty picture cache: exec to interactive menu (vs warm)|{cold_interactive * 1e3:.0f} ms|"
-              f"{interactive * 1e3:.0f} ms|{interactive / cold_interactive:.2f}|>= 0.91 (within 1.1x)")
+        print(f"TABLE|a child's wait beyond the logo film ({film:.2f} s played), exec until the menu takes a tap: all of it "
+              f"(fades in it {ms(fades)}, measured)|{ms(beyond)}|||info")
+        print(f"TABLE|that wait less its fades: the program's own share (before the film {ms(own_before)}, after it "
+              f"{ms(own_after)}; empty picture cache {ms(cold_own)})|{ms(own)}|||<= 200 ms")
+        typical = min((r for r in warm if "segments" in r), key=lambda r: abs(r["own"] - own), default=None)
+        if typical:
+            print(f"TABLE|the wait in order (the warm run nearest the median): {describe(typical).replace('|', '/')}|"
+                  f"{ms(typical['beyond'])}|||info")
+        print(f"TABLE|launch with an empty picture cache: exec until the menu takes a tap (vs warm)|{ms(cold_interactive)}|"
+              f"{ms(interactive)}|{interactive / cold_interactive:.2f}|>= 0.91 (within 1.1x)")
         print(f"TABLE|first launch with an empty picture cache: peak memory (vs warm)|{med(cold_peaks) / 1024:.0f} MB|"
               f"{med(peaks) / 1024:.0f} MB|{med(peaks) / med(cold_peaks):.2f}|>= 0.91 (within 1.1x)")
-        tap_after = pick(warm, "tap_after_gone")
-        print(f"TABLE|first tap the menu takes, after its loading screen is gone (taps every 20 ms)|{tap_after * 1e3:.0f} ms|||info")
+        tap_before = pick(warm, "tap_before_shows")
+        print(f"TABLE|first tap the menu takes, before its loading screen starts to fade out (taps every 20 ms; it takes "
+              f"them while the screen fades out)|{ms(tap_before)}|||info")
         for s in scenes:
             pk = med([a for a, _ in scenes[s]]) / 1024
             st = med([b for _, b in scenes[s]]) / 1024
@@ -288,12 +377,23 @@ def main():
     else:
         print("first present ms:", [round(r["first"] * 1e3) for r in warm if r.get("first")], "median", round(first * 1e3))
         print("plain SDL first present ms:", [round(t * 1e3) for t in floor], "median", round(med(floor) * 1e3))
-        for name, rs in (("warm", warm), ("cold", cold)):
-            print(f"{name}: interactive ms", [round(r["interactive"] * 1e3) for r in rs if r.get("interactive")],
+        for name, rs in (("warm", warm), ("empty picture cache", cold_cache), ("first launch after installing", cold)):
+            print(f"{name}: until the menu takes a tap ms", [round(r["interactive"] * 1e3) for r in rs if r.get("interactive")],
                   "beyond film", [round(r["beyond"] * 1e3) for r in rs if r.get("beyond")],
                   "fades", [round(r["fades"] * 1e3) for r in rs if r.get("fades") is not None],
-                  "own", [round(r["own"] * 1e3) for r in rs if r.get("own") is not None])
-        print("first tap after the loading screen is gone ms", [round(r["tap_after_gone"] * 1e3) for r in warm if "tap_after_gone" in r])
+                  "own", [round(r["own"] * 1e3) for r in rs if r.get("own") is not None],
+                  "(before the film", [round(r["own_before"] * 1e3) for r in rs if r.get("own") is not None],
+                  "after it", [round(r["own_after"] * 1e3) for r in rs if r.get("own") is not None], ")")
+            for r in rs:
+                if "segments" not in r:
+                    continue
+                print("   ", describe(r))
+                print("     every fade:", ", ".join(f"{n} {d * 1e3:.0f}" for n, d in r["fades_all"]),
+                      f"; film's head under the covered screen {r['hidden_film'] * 1e3:.0f}")
+                for g in r["gap_marks"]:
+                    print("     in a gap:", " ".join(f"{w}:{dd}@{t * 1e3:.0f}" for w, dd, t in g))
+        print("first tap before the menu's loading screen starts to fade out ms",
+              [round(r["tap_before_shows"] * 1e3) for r in warm if "tap_before_shows" in r])
         for s in scenes:
             print(f"scene {s}: peak MB {[round(a / 1024) for a, _ in scenes[s]]} steady {[round(b / 1024) for _, b in scenes[s]]}"
                   f" floor MB {[round(k / 1024) for k in scene_floor.get(s, [])]}")

@@ -40,8 +40,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer>
   // reported once, by the caller.
   struct Quiet {
     StderrCapture capture;
-    // The back-end's text goes; the engine's own log lines, which other threads may write meanwhile, are
-    // passed on.
+    // The back-end's text goes; the engine's own log lines and start-up marks, which other threads may
+    // write meanwhile, are passed on.
     ~Quiet() {
       const std::string text = capture.Take();
       std::size_t at = 0;
@@ -49,7 +49,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer>
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         const std::string_view line(text.data() + at, end - at);
-        for (const char* kind : {"[Log] ", "[Warning] ", "[Error] ", "[Assert] ", "[Exception] "})
+        for (const char* kind : {"[Log] ", "[Warning] ", "[Error] ", "[Assert] ", "[Exception] ", "trace "})
           if (line.substr(0, std::strlen(kind)) == kind) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
             break;

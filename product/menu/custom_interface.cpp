@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/start_trace.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/render_tweens.h"
 #include "engine/tween/tweens.h"
@@ -37,8 +38,11 @@ void CustomInterfaceButton::Start() {
   Listen(*events, events->MouseEvent, &CustomInterfaceButton::ButtonEventSystem);
   if (sceneObject().name().rfind("cap", 0) == 0 && normalState) {
     // Entrance: the picture rises into place and fades in.
-    if (auto* sprite = normalState->GetComponent<engine::SpriteRenderer>())
-      engine::tween::Fade(*sprite, 1, kEntranceSeconds).From(0.0f);
+    if (auto* sprite = normalState->GetComponent<engine::SpriteRenderer>()) {
+      engine::TraceStart("menu_entrance", "start");
+      auto fade = engine::tween::Fade(*sprite, 1, kEntranceSeconds).From(0.0f);
+      if (engine::TraceOn()) fade.OnComplete([] { engine::TraceStart("menu_entrance", "end"); });
+    }
     engine::tween::LocalMoveY(normalState->transform(), 0, kEntranceSeconds).From(-0.5f).SetEase(engine::Ease::OutExpo);
   }
   if (auto* p = KivUtils::Events::MouseEventProccessor::Instance()) p->captureMouseMouveEvents = true;
