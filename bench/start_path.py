@@ -247,28 +247,36 @@ def analyse(marks):
         r["tap_before_shows"] = shows - tap
         r["tap_after_gone"] = tap - gone
     fades = fade_intervals(marks)
-    # The covered parts of [0, end]: the film and the loading screen's fades (a fade under the playing film
-    # costs nothing). The menu's buttons fade in under that screen and its fade-out, and hold nothing up.
-    covered = sorted([(film_start, film_end, "film")] +
-                     [(a, b, n) for n, a, b in fades if a < end and n.startswith("loading screen")])
-    segments, at, fade_sum = [], 0.0, 0.0
-    for a, b, name in covered:
-        b = min(b, end)
-        if a > at:
-            segments.append(("gap", a - at, at))
-            at = a
-        if b > at:
-            if name != "film":
-                fade_sum += b - at
-            segments.append(("film" if name == "film" else "fade", b - at, name))
-            at = b
-    if end > at:
-        segments.append(("gap", end - at, at))
+    # Each moment of [0, end] is the film's, a fade's or the program's own: the film first (a fade under the
+    # playing film costs nothing), then the loading screen's fades. The menu's buttons fade in under that
+    # screen and its fade-out, and hold nothing up.
+    screen = [(a, b, n) for n, a, b in fades if n.startswith("loading screen")]
+    cuts = sorted({0.0, end, film_start, film_end} | {min(max(x, 0.0), end) for a, b, _ in screen for x in (a, b)})
+    cuts = [c for c in cuts if 0.0 <= c <= end]
+    segments, fade_sum = [], 0.0
+    for lo, hi in zip(cuts, cuts[1:]):
+        if hi <= lo:
+            continue
+        mid = (lo + hi) / 2
+        if film_start <= mid <= film_end:
+            kind, what = "film", "film"
+        else:
+            what = next((n for a, b, n in screen if a <= mid <= b), None)
+            kind = "fade" if what else "gap"
+        if kind == "fade":
+            fade_sum += hi - lo
+        if segments and segments[-1][0] == kind and segments[-1][3] == what:
+            k, d, t0, w = segments[-1]
+            segments[-1] = (k, d + hi - lo, t0, w)
+        else:
+            segments.append((kind, hi - lo, lo, what))
+    segments = [(k, d, (t0 if k == "gap" else w)) for k, d, t0, w in segments]
     gaps = [(d, t) for k, d, t in segments if k == "gap"]
     r.update(film=film_end - film_start, interactive=end, beyond=end - (film_end - film_start), fades=fade_sum,
              own=sum(d for d, _ in gaps), own_before=sum(d for d, t in gaps if t < film_start),
              own_after=sum(d for d, t in gaps if t >= film_end), segments=segments,
-             hidden_film=max(0.0, (get("loading_screen", "fade_out", film_start) or film_start) - film_start),
+             hidden_film=max(0.0, (get("loading_screen", "fade_out", get("scene_loaded", "VideoPlayer") or film_start)
+                                   or film_start) - film_start),
              fades_all=[(n, b - a) for n, a, b in fades])
     # What happens in each gap, by the marks inside it (scene switches, the film opening, the first frame).
     r["gap_marks"] = [[(w, dd, t) for w, dd, t in marks if t0 <= t <= t0 + d and w not in ("picture_uploaded", "picture_released", "tap")]

@@ -92,8 +92,9 @@ void FullscreenPlayer::Awake() { g_instance = engine::Ref<FullscreenPlayer>(this
 void FullscreenPlayer::Start() { StartRoutine(Begin()); }
 
 engine::Routine FullscreenPlayer::Begin() {
-  // "On the player's first frame": after every Start of the scene, so the scene's monitor exists.
-  co_yield engine::wait::NextFrame{};
+  // "On the player's first frame": at its end, after every Start of the scene, so the scene's monitor
+  // exists (not a frame later: the film opens behind the loading screen the child is looking at).
+  co_yield engine::wait::EndOfFrame{};
   usesTempFiles_ = true;
   if (!sceneInitMonitor) sceneInitMonitor = engine::Ref(Interface::Navigation::SceneInitMonitor::Instance());
   if (sceneInitMonitor) {
