@@ -17,6 +17,7 @@
 #include "framework/interface/chapters/action_list.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
+#include "framework/video/movie_config.h"
 #include "product/startup/services_init.h"
 
 using namespace engine;
@@ -48,6 +49,10 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   EXPECT_TRUE(Application::keepScreenOn());
   EXPECT_TRUE(Application::runInBackground());
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 120));
+  // The film scene's first frame takes the logo's record and starts opening it, behind the loading screen.
+  ASSERT_TRUE(KivUtils::Video::MovieConfig::Exists());
+  h.Step();
+  EXPECT_FALSE(KivUtils::Video::MovieConfig::Exists());
   // The menu would go on to the introductory film on first use (the menu's own tests show that).
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
   // The film opens as soon as its scene is there, while the loading screen fades out over it.
