@@ -19,6 +19,7 @@
 #include "framework/interface/product_config.h"
 #include "framework/video/movie_config.h"
 #include "product/startup/services_init.h"
+#include "tests/support/scene_support.h"
 
 using namespace engine;
 using KivUtils::Interface::ProductConfig;
@@ -50,9 +51,18 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   EXPECT_TRUE(Application::runInBackground());
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "VideoPlayer"; }, 120));
   // The film scene's first frame takes the logo's record and starts opening it, behind the loading screen.
+  // The controls a record may ask for are not drawn over that screen meanwhile: the logo asks for none.
+  const auto controlsShown = [] {
+    std::string shown;
+    for (const char* path : {"UI/ControlBar", "UI/EndButtons/Restart", "UI/EndButtons/Continue"})
+      if (engine::SceneObject* o = scenetest::Find(path); !o || o->activeInHierarchy()) shown += std::string(path) + " ";
+    return shown;
+  };
   ASSERT_TRUE(KivUtils::Video::MovieConfig::Exists());
+  EXPECT_EQ(controlsShown(), "");
   h.Step();
   EXPECT_FALSE(KivUtils::Video::MovieConfig::Exists());
+  EXPECT_EQ(controlsShown(), "");
   // The menu would go on to the introductory film on first use (the menu's own tests show that).
   KivUtils::Data::SettingsFactory::Settings()->playedIntro(true);
   // The film opens as soon as its scene is there, while the loading screen fades out over it.
