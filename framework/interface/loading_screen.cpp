@@ -99,8 +99,20 @@ void LoadingScreen::FadeComplete(bool toOpaqueWhite) {
 void LoadingScreen::startFadeOut(std::shared_ptr<engine::AsyncOperation> op) { StartRoutine(FadeOut(std::move(op))); }
 
 engine::Routine LoadingScreen::FadeOut(std::shared_ptr<engine::AsyncOperation> op) {
-  while (op && !op->isDone()) co_yield engine::wait::EndOfFrame{};
-  co_yield engine::wait::EndOfFrame{};
+  // A scene load completes between frames, after the routines of a frame's end. So when it is first seen
+  // done at a frame's end, the new scene has already had that whole frame (its first, drawn under this
+  // screen): the frame to wait after the load is over. A load seen done at once, or a new scene whose
+  // monitor is not ready yet, still gets one more frame before the monitor is asked.
+  bool waited = false;
+  while (op && !op->isDone()) {
+    waited = true;
+    co_yield engine::wait::EndOfFrame{};
+  }
+  auto notReady = [] {
+    auto* monitor = Navigation::SceneInitMonitor::Instance();
+    return monitor && !monitor->IsInitDone();
+  };
+  if (!waited || notReady()) co_yield engine::wait::EndOfFrame{};
   if (auto* monitor = Navigation::SceneInitMonitor::Instance(); monitor && !monitor->IsInitDone())
     co_yield monitor->WaitForInitDone(0);
   SetColor(1, 1, 1, 0);

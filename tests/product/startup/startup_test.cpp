@@ -12,9 +12,11 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/testing/harness.h"
 #include "framework/data/settings_factory.h"
 #include "framework/interface/chapters/action_list.h"
+#include "framework/interface/loading_screen.h"
 #include "framework/interface/navigation/navigator.h"
 #include "framework/interface/product_config.h"
 #include "framework/video/movie_config.h"
@@ -70,6 +72,15 @@ TEST(Startup, ReachesTheFilmSceneBehindTheLoadingScreenAndThenTheMainInterface) 
   ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
   ASSERT_TRUE(h.StepUntil([] { return SceneManager::activeSceneName() == "Interface"; }, 600));
   EXPECT_GE(Time::time() - filmStart, 3.0f);  // the logo film lasts three seconds
+  // The menu, which waits for nothing, is uncovered once it has had its first frame under the screen.
+  auto* screen = dynamic_cast<KivUtils::Interface::LoadingScreen*>(Navigator::getInstance()->loadingScreen());
+  ASSERT_TRUE(screen && screen->bg);
+  Ref<SpriteRenderer> sky(screen->bg.get());
+  EXPECT_FLOAT_EQ(sky->color.a, 1.0f);
+  h.Step();  // the menu's first frame
+  EXPECT_FLOAT_EQ(sky->color.a, 1.0f);
+  h.Step();
+  EXPECT_LT(sky->color.a, 1.0f);  // the fade-out is under way
   ASSERT_TRUE(h.StepUntil([] { return !Navigator::getInstance()->isLoading(); }, 120));
   EXPECT_NE(ProductConfig::getInstance(), nullptr);  // it survives scene changes
   EXPECT_EQ(Navigator::getInstance()->previouseScene(), "VideoPlayer");
