@@ -127,17 +127,24 @@ void RenderSystem::SyncSize() {
     pointScaleX_ = lw > 0 ? static_cast<float>(w) / lw : 1;
     pointScaleY_ = lh > 0 ? static_cast<float>(h) / lh : 1;
   }
-  if (frame_ && w == width_ && h == height_) return;
+  if ((frame_ || !backend_->headless()) && w == width_ && h == height_) return;
   if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = SDL_CreateTexture(backend_->renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!frame_) Log::Error(std::string("Cannot make the frame texture: ") + SDL_GetError());
+  frame_ = nullptr;
   width_ = w;
   height_ = h;
+  if (backend_->headless()) Frame();
   drewFrame_ = false;
   frameHoldsShown_ = false;
   // Content is drawn to fit the target against its reference height: pictures are uploaded at that size.
   if (referenceHeight_ > 0) render_device::SetPictureScale(static_cast<float>(h) / static_cast<float>(referenceHeight_));
   Screen::SetSize(w, h);
+}
+
+SDL_Texture* RenderSystem::Frame() const {
+  if (frame_ || !backend_) return frame_;
+  frame_ = SDL_CreateTexture(backend_->renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!frame_) Log::Error(std::string("Cannot make the frame texture: ") + SDL_GetError());
+  return frame_;
 }
 
 void RenderSystem::SortDrawables() {
@@ -210,8 +217,9 @@ void RenderSystem::Record(DrawList& list) {
 }
 
 void RenderSystem::Render() {
-  if (!backend_ || !frame_) return;
+  if (!backend_) return;
   SyncSize();
+  if (backend_->headless() && !frame_) return;
   SDL_Renderer* r = backend_->renderer();
   stats_ = {};
   render_device::NextFrame();
@@ -247,7 +255,7 @@ void RenderSystem::Render() {
   // Only the changed region is drawn again, into the frame texture that holds the last frame. In a window
   // the frame texture is then shown whole; a change of half the window or more is drawn straight into it.
   const bool partial = change == DrawList::Change::Region && frameHoldsShown_ && (!direct || area * 2 < whole);
-  const bool viaFrame = !direct || (change == DrawList::Change::Region && area * 2 < whole);
+  const bool viaFrame = (!direct || (change == DrawList::Change::Region && area * 2 < whole)) && Frame();
   SDL_SetRenderTarget(r, viaFrame ? frame_ : nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   list_.Play(r, width_, height_, partial ? &region : nullptr);
@@ -275,7 +283,7 @@ void RenderSystem::Render() {
 
 Image RenderSystem::ReadPixels() const {
   Image img;
-  if (!backend_ || !frame_) return img;
+  if (!backend_ || !Frame()) return img;
   SDL_Renderer* r = backend_->renderer();
   img.width = width_;
   img.height = height_;

@@ -100,7 +100,11 @@ class RenderSystem final : public Subsystem {
   // Drawables in drawing order, kept between frames and sorted again only when an order changed.
   std::vector<Item> world_, overlay_;
   std::uint64_t drawableStamp_ = 0;
-  SDL_Texture* frame_ = nullptr;
+  // The frame texture: off screen it is what is drawn into; in a window it is made when first needed (a
+  // small change drawn again through it, a read of the frame), so a window that only ever draws whole
+  // frames holds no second copy of the screen.
+  SDL_Texture* Frame() const;
+  mutable SDL_Texture* frame_ = nullptr;
   int width_ = 0, height_ = 0;
   int referenceHeight_ = 0;
   float pointScaleX_ = 1, pointScaleY_ = 1;
