@@ -7,6 +7,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
+#include "framework/common/kiv_cam.h"
 
 namespace KivUtils::Characters {
 
@@ -31,25 +32,27 @@ bool FlappyChar::HitsException(engine::Vec2 screen) const {
   return false;
 }
 
-void FlappyChar::Jump() {
-  if (body_) body_->AddForce({0, forceToAdd}, engine::ForceMode2D::Impulse);
-  ++jumps_;
+void FlappyChar::Jump(int impulses) {
+  for (int i = 0; i < impulses; ++i) {
+    if (body_) body_->AddForce({0, forceToAdd}, engine::ForceMode2D::Impulse);
+    ++jumps_;
+  }
 }
 
 void FlappyChar::Update() {
   if (body_) body_->SetBodyType(dead ? engine::RigidbodyType2D::Kinematic : engine::RigidbodyType2D::Dynamic);
-  // One tap is one contact: the input reports the mouse's left button as touch 0 on a desktop and mirrors
-  // the first finger to that button on a phone, so the contacts alone count every tap once. A contact
-  // counts in the frame it is first seen, also when it went down and up within that frame.
-  std::vector<int> seen;
-  for (const engine::Touch& t : engine::Input::touches()) {
-    const bool isNew = std::find(contacts_.begin(), contacts_.end(), t.fingerId) == contacts_.end();
-    if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) seen.push_back(t.fingerId);
-    if (!isNew || dead || t.phase == engine::TouchPhase::Canceled) continue;
-    if (HitsException(t.position)) continue;
-    Jump();
+  if (dead) return;
+  if (engine::Input::GetMouseButtonDown(0)) {
+    const engine::Vec3 p = Common::KIVCam::mousePosition();
+    if (HitsException({p.x, p.y})) return;
+    Jump(1);
   }
-  contacts_ = std::move(seen);
+  for (const engine::Touch& t : engine::Input::touches()) {
+    if (t.phase != engine::TouchPhase::Ended) continue;
+    if (HitsException(t.position)) return;
+    Jump(2);
+    return;
+  }
 }
 
 void FlappyChar::LateUpdate() {

@@ -1,6 +1,6 @@
 #pragma once
-// A physics body that flies forward at a constant speed and jumps upwards once on each tap, except on
-// taps on objects carrying one of the named components (a close button). Inactive (`dead`) until Init().
+// A physics body that flies forward at a constant speed and jumps upwards on each tap, except on taps
+// on objects carrying one of the named components (a close button). Inactive (`dead`) until Init().
 #include <string>
 #include <vector>
 
@@ -20,7 +20,7 @@ class FlappyChar : public engine::Component {
   void Init() { dead = false; }
   // Whether a tap at the screen point would land on an excepted object.
   bool HitsException(engine::Vec2 screen) const;
-  // Impulses added so far: one a tap, whether it comes from the mouse or a finger.
+  // Impulses added so far (each jump adds one, a finished touch two).
   int jumps() const { return jumps_; }
 
   void Awake() override;
@@ -30,11 +30,9 @@ class FlappyChar : public engine::Component {
   static void Describe(engine::Fields<FlappyChar>& f);
 
  private:
-  void Jump();
+  void Jump(int impulses);
   engine::Ref<engine::Rigidbody2D> body_;
   int jumps_ = 0;
-  // The contacts (touch ids) that were on the screen last frame; a contact jumps when first seen.
-  std::vector<int> contacts_;
 };
 ENGINE_COMPONENT(FlappyChar, engine::Component)
 
