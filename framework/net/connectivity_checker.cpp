@@ -190,22 +190,7 @@ void ConnectivityChecker::SetTesters(std::vector<std::shared_ptr<IConnectivityTe
   testersGiven_ = true;
 }
 
-std::string ConnectivityChecker::DisabledBy() {
-  const auto& args = engine::Application::commandLineArgs();
-  if (std::find(args.begin(), args.end(), "disable_connectivity") != args.end()) return "Arg";
-  std::error_code ec;
-  const auto docs = engine::Paths::documentsPath();
-  if (std::filesystem::exists(docs / "kiv_disable_connectivity", ec) ||
-      std::filesystem::exists(docs / "kiv_disable_connectivity.txt", ec))
-    return "File";
-  return "";
-}
-
 void ConnectivityChecker::Start() {
-  // Switched off: the answer is known, so no probe goes out (and none fails in the log); the check still
-  // ends on the checker's frame, with the same two status changes as any other.
-  disabledBy_ = DisabledBy();
-  if (!disabledBy_.empty()) return;
   if (!testersGiven_) {
     for (const auto& [url, authoritative] : ProbeAddresses())
       Testers.push_back(std::make_shared<HTTPConnectivityTester>(url, authoritative));
@@ -224,8 +209,7 @@ void ConnectivityChecker::Start() {
 }
 
 void ConnectivityChecker::Update() {
-  if (IsComplete) return;
-  if (disabledBy_.empty() && (Testers.empty() || RecivedAnswers() < static_cast<int>(Testers.size()))) return;
+  if (IsComplete || Testers.empty() || RecivedAnswers() < static_cast<int>(Testers.size())) return;
   IsComplete = true;
   g_status = FinalStatus();
   DispatchChangeEvent();
@@ -238,9 +222,17 @@ void ConnectivityChecker::OnDestroy() {
 }
 
 ConnectivityStatus ConnectivityChecker::FinalStatus() const {
-  if (!disabledBy_.empty()) {
-    engine::Log::Info(disabledBy_ == "Arg" ? "Disable connectivitiy verification (Arg)!"
-                                           : "Disable connectivitiy verification (File)!");
+  const auto& args = engine::Application::commandLineArgs();
+  const bool byArg = std::find(args.begin(), args.end(), "disable_connectivity") != args.end();
+  bool byFile = false;
+  if (!byArg) {
+    std::error_code ec;
+    const auto docs = engine::Paths::documentsPath();
+    byFile = std::filesystem::exists(docs / "kiv_disable_connectivity", ec) ||
+             std::filesystem::exists(docs / "kiv_disable_connectivity.txt", ec);
+  }
+  if (byArg || byFile) {
+    engine::Log::Info(byArg ? "Disable connectivitiy verification (Arg)!" : "Disable connectivitiy verification (File)!");
     engine::Log::Info("ConnectivityChecker is disabled, will give success!");
     return ConnectivityStatus::CONNECTED;
   }

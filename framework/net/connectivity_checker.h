@@ -70,9 +70,6 @@ class ConnectivityChecker : public engine::Component {
   static void CheckInternet();
   // Logs "ConnectivityChecker complete, status: " + the status and raises StateChanged.
   static void DispatchChangeEvent();
-  // What switches the check off for this run: "Arg" (the argument "disable_connectivity"), "File" (a
-  // marker file in the documents folder), or "" when it runs.
-  static std::string DisabledBy();
   // The six probe addresses of this run's configuration, in order (product server first).
   static std::vector<std::pair<std::string, bool>> ProbeAddresses();
 
@@ -98,7 +95,6 @@ class ConnectivityChecker : public engine::Component {
   ConnectivityStatus FinalStatus() const;
   std::shared_ptr<Tally> tally_ = std::make_shared<Tally>();
   bool testersGiven_ = false;
-  std::string disabledBy_;
 };
 ENGINE_COMPONENT(ConnectivityChecker, engine::Component)
 
