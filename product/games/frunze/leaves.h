@@ -6,7 +6,6 @@
 
 #include "engine/core/event.h"
 #include "engine/core/registry.h"
-#include "engine/render/bounds.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "framework/input/mouse_events.h"
@@ -29,11 +28,7 @@ class Leaves : public KivUtils::Visual::ObjectSequence {
 
   // Shows colour leavesIndex mod 2 with a random picture of it and starts it along the path.
   void Init(const std::vector<engine::Vec3>& path, float duration, int leavesIndex);
-  // Jumps into the box, as high as jumPower allows while the leaf's picture (with a margin) stays clear
-  // of the given areas (the screen's controls) all along the arc; lower, down to a straight flight, when not.
-  void JumpToBox(engine::SceneObject* box, const std::vector<engine::Bounds>& keepClearOf = {});
-  // The jump height JumpToBox uses from here to `to`.
-  float JumpHeightClearOf(engine::Vec3 to, const std::vector<engine::Bounds>& keepClearOf) const;
+  void JumpToBox(engine::SceneObject* box);
   void Kill();
   // The picture shown (the one that takes clicks).
   engine::SceneObject* picture() const { return picture_.get(); }

@@ -1,12 +1,9 @@
 #include "product/games/frunze/leaves_collect_game.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/exceptions.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/sprite_renderer.h"
-#include "product/shell/custom_game_close_button.h"
 
 using KivUtils::Events::MouseEventType;
 using KivUtils::GameUtil::Randomizer;
@@ -79,18 +76,6 @@ void LeavesCollectGame::Spawn(const std::vector<engine::Vec3>& path) {
   spawnLog.push_back({static_cast<LeavesType>(colour), leavesType});
 }
 
-std::vector<engine::Bounds> LeavesCollectGame::ControlAreas() const {
-  std::vector<engine::Bounds> areas;
-  auto add = [&](const engine::SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (auto* r = o.GetComponent<engine::SpriteRenderer>()) areas.push_back(r->bounds());
-  };
-  if (reListenButton) add(*reListenButton);
-  for (engine::SceneObject* o : engine::Engine::Get().AllObjects())
-    if (o->scene() == sceneObject().scene() && o->GetComponent<CustomGameCloseButton>()) add(*o);
-  return areas;
-}
-
 void LeavesCollectGame::OnLeafClick(LeavesType type, Leaves* leaf) {
   if (isGameFinished || !leaf) return;
   const engine::Vec3 at = leaf->transform().position();
@@ -104,7 +89,7 @@ void LeavesCollectGame::OnLeafClick(LeavesType type, Leaves* leaf) {
   PlayEffect(goodEffect, at);
   ++leavesCount;
   ++countedPerTask.back();
-  leaf->JumpToBox(currentBox.get(), ControlAreas());
+  leaf->JumpToBox(currentBox.get());
   if (leavesCount < levelLeavesCount) {
     PlayGood();
   } else if (taskRandom->randomRule->hasNumbersLeft()) {

@@ -53,8 +53,6 @@ class LeavesCollectGame : public QuestionGame {
   // The right leaves counted per task, in task order.
   std::vector<int> countedPerTask;
 
-  // The areas of the screen's controls (the relisten and close buttons) that leaves keep clear of.
-  std::vector<engine::Bounds> ControlAreas() const;
   void OnLeafClick(LeavesType type, Leaves* leaf);
   void OnLeafLanded();
   void Relisten(engine::SceneObject* target, KivUtils::Events::MouseEventType type) override;

@@ -7,8 +7,6 @@
 
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
-#include "engine/core/scene_object.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/testing/harness.h"
 #include "framework/interface/game_end.h"
 #include "product/games/frunze/leaves_collect_game.h"
@@ -131,65 +129,4 @@ TEST(LeavesCollect, FivePlusFiveLeavesOfTheAskedColoursToTheClosingScene) {
   h.Step();
   for (const auto& l : leaves) EXPECT_FALSE(l);
   EXPECT_TRUE(scenetest::Settle(h, "Outro"));
-}
-
-// No leaf passes under the screen's controls (the relisten and close buttons in the top corners), not
-// while it drifts and not while it jumps into the box: caught at the left and right edges, where its
-// jump starts right below a button.
-TEST(LeavesCollect, NoLeafPassesUnderTheScreensControls) {
-  Harness h(Harness::ProductContent());
-  h.SetScreenSize(480, 270);
-  Random::Seed(21);
-  h.LoadScene("cap3game5");
-  ASSERT_TRUE(scenetest::Settle(h, "cap3game5"));
-  h.Step();
-  auto* game = scenetest::FindInScene<LeavesCollectGame>();
-  ASSERT_NE(game, nullptr);
-  std::vector<std::pair<std::string, Bounds>> controls;
-  for (const char* name : {"RelistenButton", "CloseButton"}) {
-    SceneObject* c = scenetest::FindNamed(h, name);
-    ASSERT_NE(c, nullptr) << name;
-    controls.emplace_back(name, c->GetComponent<SpriteRenderer>()->bounds());
-  }
-  int overlaps = 0;
-  constexpr float kGap = 0.1f;  // clear of a control, not touching it
-  auto check = [&] {
-    for (const auto& leaf : game->spawnedLeaves) {
-      if (!leaf || !leaf->picture()) continue;
-      const Bounds b = leaf->picture()->GetComponent<SpriteRenderer>()->bounds();
-      for (const auto& [name, c] : controls)
-        if (b.min().x < c.max().x + kGap && b.max().x > c.min().x - kGap && b.min().y < c.max().y + kGap &&
-            b.max().y > c.min().y - kGap) {
-          if (++overlaps <= 3) ADD_FAILURE() << "a leaf at " << b.center.x << ", " << b.center.y << " under " << name;
-        }
-    }
-  };
-  auto stepChecking = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      h.Step();
-      check();
-    }
-  };
-  struct Edge {
-    const char* where;
-    float fromX, toX;
-  } edges[] = {{"left", -9.2f, -8.2f}, {"right", 7.8f, 8.8f}, {"left again", -9.2f, -8.2f}, {"right again", 7.8f, 8.8f}};
-  for (const Edge& e : edges) {
-    SCOPED_TRACE(e.where);
-    Leaves* leaf = nullptr;
-    for (int i = 0; i < 1500 && !leaf; ++i) {
-      stepChecking(1);
-      for (const auto& l : game->spawnedLeaves) {
-        if (!l || !l->IsClickable || l->leaveType != game->leavesType || l->sceneObject().destroyPending()) continue;
-        const Vec3 p = l->transform().position();
-        if (p.x >= e.fromX && p.x <= e.toX && p.y > 1) leaf = l.get();
-      }
-    }
-    ASSERT_NE(leaf, nullptr) << "no leaf of the asked colour at the edge";
-    const int before = game->leavesCount;
-    h.Tap(leaf->transform().position().xy());
-    ASSERT_EQ(game->leavesCount, before + 1);
-    stepChecking(60);
-  }
-  EXPECT_EQ(overlaps, 0);
 }
