@@ -19,6 +19,8 @@ struct Finger {
   Vec2 position, last;
   TouchPhase phase = TouchPhase::Began;
   bool movedThisFrame = false;
+  // Went down since the last frame read input (it may also have come up again since).
+  bool beganThisFrame = false;
 };
 
 struct State {
@@ -91,6 +93,7 @@ void Handle(const SDL_Event& e) {
       while (used.count(f.fingerId)) ++f.fingerId;
       f.position = f.last = FromNormalized(e.tfinger.x, e.tfinger.y);
       f.phase = TouchPhase::Began;
+      f.beganThisFrame = true;
       s.fingers.push_back(f);
       break;
     }
@@ -189,6 +192,7 @@ void InputSystem::PollInput() {
   for (auto& f : s.fingers) {
     f.phase = TouchPhase::Stationary;
     f.last = f.position;
+    f.beganThisFrame = false;
   }
 
   if (events_) {
@@ -208,6 +212,8 @@ void InputSystem::PollInput() {
     s.mouse = t.position;
     if (t.phase == TouchPhase::Began) s.down[0] = s.held[0] = true;
     else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      // A finger down and up again within one frame is a whole press: down and up in the same frame.
+      if (s.fingers.front().beganThisFrame && t.phase == TouchPhase::Ended) s.down[0] = true;
       if (s.held[0] || s.down[0]) s.up[0] = true;
       s.held[0] = false;
     } else {

@@ -174,6 +174,8 @@ TEST_F(Pointer, OneTapIsOneClickFromTheMouseAndFromAFinger) {
       {"mouse held", [&] { h.Press(p); h.Step(4); h.Release(p); h.Step(); }},
       {"finger", [&] { h.TouchDown(0, p); h.Step(); h.TouchUp(0, p); h.Step(); }},
       {"finger held", [&] { h.TouchDown(0, p); h.Step(4); h.TouchUp(0, p); h.Step(); }},
+      // A quick tap on a slow frame: the finger is down and up again before the frame reads input.
+      {"finger in one frame", [&] { h.TouchDown(0, p); h.TouchUp(0, p); h.Step(); }},
   };
   for (const auto& [how, tap] : taps) {
     Take();
