@@ -369,8 +369,8 @@ def main():
         print(f"TABLE|first launch with an empty picture cache: peak memory (vs warm)|{med(cold_peaks) / 1024:.0f} MB|"
               f"{med(peaks) / 1024:.0f} MB|{med(peaks) / med(cold_peaks):.2f}|>= 0.91 (within 1.1x)")
         tap_before = pick(warm, "tap_before_shows")
-        print(f"TABLE|first tap the menu takes, before its loading screen starts to fade out (taps every 20 ms; it takes "
-              f"them while the screen fades out)|{ms(tap_before)}|||info")
+        print(f"TABLE|first tap the menu takes, from the start of its loading screen's fade-out (negative: before it; "
+              f"taps every 20 ms from the menu's load; it takes them while that screen fades out)|{ms(-tap_before)}|||info")
         for s in scenes:
             pk = med([a for a, _ in scenes[s]]) / 1024
             st = med([b for _, b in scenes[s]]) / 1024
@@ -400,8 +400,8 @@ def main():
                       f"; film's head under the covered screen {r['hidden_film'] * 1e3:.0f}")
                 for g in r["gap_marks"]:
                     print("     in a gap:", " ".join(f"{w}:{dd}@{t * 1e3:.0f}" for w, dd, t in g))
-        print("first tap before the menu's loading screen starts to fade out ms",
-              [round(r["tap_before_shows"] * 1e3) for r in warm if "tap_before_shows" in r])
+        print("first tap the menu takes, from the start of its loading screen's fade-out ms (negative: before it)",
+              [round(-r["tap_before_shows"] * 1e3) for r in warm if "tap_before_shows" in r])
         for s in scenes:
             print(f"scene {s}: peak MB {[round(a / 1024) for a, _ in scenes[s]]} steady {[round(b / 1024) for _, b in scenes[s]]}"
                   f" floor MB {[round(k / 1024) for k in scene_floor.get(s, [])]}")
