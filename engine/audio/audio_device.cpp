@@ -13,6 +13,13 @@
 
 namespace engine {
 
+bool IsSoundBackendNoise(std::string_view line) {
+  // ALSA's configuration and probing messages, and the JACK client's when no server runs.
+  for (const char* prefix : {"ALSA lib ", "Cannot connect to server", "jack server is not running", "JackShm"})
+    if (line.substr(0, std::strlen(prefix)) == prefix) return true;
+  return false;
+}
+
 VirtualAudioDevice::VirtualAudioDevice(std::shared_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
 
 void VirtualAudioDevice::EndFrame(double clock) {
@@ -37,11 +44,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer>
   std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice());
   d->mixer_ = std::move(mixer);
   // The back-end's own complaints while it looks for a card stay off the console; a missing device is
-  // reported once, by the caller.
+  // reported once, by the caller. Standard error is the whole process's: every other line written
+  // meanwhile (log lines, marks, reports of other threads) is passed on.
   struct Quiet {
     StderrCapture capture;
-    // The back-end's text goes; the engine's own log lines and start-up marks, which other threads may
-    // write meanwhile, are passed on.
     ~Quiet() {
       const std::string text = capture.Take();
       std::size_t at = 0;
@@ -49,11 +55,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::shared_ptr<AudioMixer>
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         const std::string_view line(text.data() + at, end - at);
-        for (const char* kind : {"[Log] ", "[Warning] ", "[Error] ", "[Assert] ", "[Exception] ", "trace "})
-          if (line.substr(0, std::strlen(kind)) == kind) {
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-            break;
-          }
+        if (!IsSoundBackendNoise(line)) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         at = end + 1;
       }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -47,11 +48,15 @@ class VirtualAudioDevice final : public AudioDevice {
   std::vector<float> capture_;
 };
 
+// Whether a line on standard error is the sound back-end's own noise while it probes for a card (kept
+// off the console while a device opens); every other line is passed on.
+bool IsSoundBackendNoise(std::string_view line);
+
 class SdlAudioDevice final : public AudioDevice {
  public:
   // Opens the default output, paused (Resume starts the mixer's calls); none (with the reason) when there
   // is no usable device. Safe on a worker thread while the main thread runs frames: nothing calls the
-  // mixer before Resume, and engine log lines written meanwhile still reach standard error.
+  // mixer before Resume, and what other threads write to standard error meanwhile still reaches it.
   static std::unique_ptr<SdlAudioDevice> Open(std::shared_ptr<AudioMixer> mixer, std::string* error);
   // Starts playing: from now on SDL's audio thread calls the mixer.
   void Resume();

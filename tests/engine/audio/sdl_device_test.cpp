@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/io/stderr_capture.h"
 #include "engine/testing/harness.h"
 
 namespace engine {
@@ -87,6 +92,62 @@ TEST(SdlAudioDevice, TheEngineOpensTheCardAfterTheFirstFrameAndHandsOver) {
   EXPECT_STREQ(Audio::device()->name(), "sdl");
   EXPECT_TRUE(Audio::device()->realTime());
   EXPECT_EQ(Audio::virtualDevice(), nullptr);
+}
+
+TEST(SdlAudioDevice, OnlyTheBackendsNoiseIsKeptOffStandardError) {
+  struct Case {
+    const char* line;
+    bool noise;
+  };
+  const Case cases[] = {
+      {"ALSA lib confmisc.c:855:(parse_card) cannot find card '0'", true},
+      {"ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default", true},
+      {"Cannot connect to server socket err = No such file or directory", true},
+      {"jack server is not running or cannot be started", true},
+      {"JackShmReadWritePtr::~JackShmReadWritePtr - Init not done for -1, skipping unlock", true},
+      {"[Warning] No audio device", false},
+      {"trace film first_frame 1234.5", false},
+      {"engine/video/video_player.cpp:12:3: runtime error: signed integer overflow", false},
+      {"==4242==ERROR: AddressSanitizer: heap-use-after-free", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoundBackendNoise(c.line), c.noise) << c.line;
+}
+
+// The device opens on a worker while the main thread runs frames and writes its marks: standard error is
+// the whole process's, so whatever another thread writes while the back-end probes for a card (here ALSA,
+// which finds none on a machine without one) still comes out, every line of it.
+TEST(SdlAudioDevice, LinesOfOtherThreadsWrittenWhileTheCardOpensAreKept) {
+  StderrCapture outer;
+  std::atomic<bool> opening{true};
+  std::atomic<int> written{0};
+  std::thread writer([&] {
+    // Writes from before the open starts until after it ends, so some lines fall inside it.
+    for (int i = 0; opening.load() || i < 10; ++i) {
+      std::fprintf(stderr, "mark %d\n", i);
+      written.store(i + 1);
+      std::this_thread::yield();
+    }
+  });
+  while (written.load() < 10) std::this_thread::yield();
+  // Over the tests' SDL_AUDIODRIVER=dummy, for this open only.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+  std::string why;
+  auto device = SdlAudioDevice::Open(std::make_shared<AudioMixer>(), &why);
+  device.reset();
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  opening.store(false);
+  writer.join();
+  const std::string text = outer.Take();
+  std::set<int> seen;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    EXPECT_EQ(line.rfind("ALSA lib ", 0), std::string::npos) << line;
+    int n = -1;
+    if (std::sscanf(line.c_str(), "mark %d", &n) == 1) seen.insert(n);
+  }
+  EXPECT_EQ(static_cast<int>(seen.size()), written.load());
 }
 
 }  // namespace
