@@ -107,10 +107,11 @@ def main():
                 a = one([app, "--data-dir", os.path.join(d, f"data{i}"), "--scene", "VideoPlayer"], display,
                         {"XDG_CACHE_HOME": os.path.join(d, "cache")})
                 f = one([floor, film], display, {})
-                if a:
-                    res["app"].append(a)
-                if f:
-                    res["floor"].append(f)
+                for side, got in (("app", a), ("floor", f)):
+                    if got:
+                        res[side].append(got)
+                    else:
+                        print(f"film_cpu: round {i + 1}: the {side} never showed the film's first frame", file=sys.stderr)
     finally:
         x.terminate()
         x.wait()

@@ -1,6 +1,7 @@
 // The floor of a film playing: plain SDL and libav in the app's 1280 x 720 window. The film's pictures are
-// decoded with the same decoder settings as the app (a few frame and slice threads), put into a YUV
-// streaming texture and drawn over the whole window, scaled smoothly, when their time comes; its sound is decoded and
+// decoded with the same decoder settings as the app (a few frame and slice threads), put into a planar YUV
+// streaming texture (the way libav's pictures go to SDL as they come; the app interleaves the chroma first,
+// NV12, which draws from two planes instead of three) and drawn over the whole window, scaled smoothly, when their time comes; its sound is decoded and
 // resampled to 48 kHz stereo float as the app does, and queued to the audio device when there is one
 // (dropped otherwise, as there is no one to hear it). Plays SECONDS of the film (or all of it) and prints
 // "floor_film <frames shown> <peak kB> <resident kB at the end>" on standard output.

@@ -662,13 +662,29 @@ std::shared_ptr<Texture> Texture::CreateVideo(int width, int height) {
   return t;
 }
 
-bool Texture::UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u, int uPitch, const std::uint8_t* v,
-                        int vPitch) {
+bool Texture::UpdateNV12(const std::uint8_t* y, int yPitch, const std::uint8_t* uv, int uvPitch) {
   if (!video_) return false;
   SDL_Texture* h = Handle();
   if (!h) return false;
   render_device::TouchContent();
-  return SDL_UpdateYUVTexture(h, nullptr, y, yPitch, u, uPitch, v, vPitch) == 0;
+  return SDL_UpdateNVTexture(h, nullptr, y, yPitch, uv, uvPitch) == 0;
+}
+
+bool Texture::UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u, int uPitch, const std::uint8_t* v,
+                        int vPitch) {
+  if (!video_) return false;
+  const int cw = (width_ + 1) / 2, ch = (height_ + 1) / 2;
+  std::vector<std::uint8_t> uv(static_cast<std::size_t>(cw) * ch * 2);
+  for (int row = 0; row < ch; ++row) {
+    const std::uint8_t* us = u + static_cast<std::ptrdiff_t>(row) * uPitch;
+    const std::uint8_t* vs = v + static_cast<std::ptrdiff_t>(row) * vPitch;
+    std::uint8_t* out = uv.data() + static_cast<std::size_t>(row) * cw * 2;
+    for (int x = 0; x < cw; ++x) {
+      out[2 * x] = us[x];
+      out[2 * x + 1] = vs[x];
+    }
+  }
+  return UpdateNV12(y, yPitch, uv.data(), cw * 2);
 }
 
 SDL_Surface* Texture::Pixels() const {
@@ -728,7 +744,7 @@ SDL_Texture* Texture::Handle() {
   SDL_Renderer* r = render_device::Current();
   if (!r) return nullptr;
   if (video_) {
-    tex_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    tex_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_NV12, SDL_TEXTUREACCESS_STREAMING, width_, height_);
     if (!tex_) {
       Log::Error(std::string("Cannot make a film texture: ") + SDL_GetError());
       return nullptr;

@@ -47,9 +47,12 @@ class Texture : public Asset {
                                float scale = 1);
   // Removes the picture cache's entries other than `kept` (what the content makes today); returns how many.
   static int PrunePictureCache(const std::vector<std::filesystem::path>& kept);
-  // A texture for film frames: planar YUV 4:2:0 (IYUV: Y, then U, then V), replaced by UpdateYUV.
+  // A texture for film frames: YUV 4:2:0 with the chroma interleaved (NV12: the Y plane, then U and V in
+  // pairs), so that drawing it samples two planes instead of three.
   static std::shared_ptr<Texture> CreateVideo(int width, int height);
   // Uploads one film frame; false when no renderer exists or the texture is no film texture.
+  bool UpdateNV12(const std::uint8_t* y, int yPitch, const std::uint8_t* uv, int uvPitch);
+  // The same from separate U and V planes (IYUV), interleaved first.
   bool UpdateYUV(const std::uint8_t* y, int yPitch, const std::uint8_t* u, int uPitch, const std::uint8_t* v, int vPitch);
 
   // RGBA of a pixel, (0, 0) the bottom-left one; clear for film textures or outside the picture.

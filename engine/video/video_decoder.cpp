@@ -15,9 +15,11 @@ namespace engine::video {
 namespace {
 
 constexpr int kRate = AudioMixer::kRate;
-// Pictures and sound the worker keeps ready: it reads on while either is short, within hard limits.
+// Pictures and sound the worker keeps ready: it reads on while either is short, within hard limits. The
+// player takes sound a little ahead of the picture; as a file interleaves the two, each second of sound kept
+// beyond that holds a second of decoded pictures in the queue too, so only a tenth of one is kept.
 constexpr std::size_t kSoftFrames = 4, kHardFrames = 16;
-constexpr std::int64_t kSoftAudio = kRate / 2, kHardAudio = kRate * 2;
+constexpr std::int64_t kSoftAudio = kRate / 10, kHardAudio = kRate * 2;
 constexpr int kMaxDecodeFailures = 64;
 
 }  // namespace
@@ -158,19 +160,29 @@ struct Decoder::Impl {
     f.index = std::llround(f.time * info.frameRate);
     const int cw = f.chromaWidth(), ch = f.chromaHeight();
     f.y.resize(static_cast<std::size_t>(f.width) * f.height);
-    f.u.resize(static_cast<std::size_t>(cw) * ch);
-    f.v.resize(static_cast<std::size_t>(cw) * ch);
+    f.uv.resize(static_cast<std::size_t>(f.uvPitch()) * ch);
     const auto pf = static_cast<AVPixelFormat>(frame->format);
     if (pf == AV_PIX_FMT_YUV420P || pf == AV_PIX_FMT_YUVJ420P) {
       LIBAV.av_image_copy_plane(f.y.data(), f.width, frame->data[0], frame->linesize[0], f.width, f.height);
-      LIBAV.av_image_copy_plane(f.u.data(), cw, frame->data[1], frame->linesize[1], cw, ch);
-      LIBAV.av_image_copy_plane(f.v.data(), cw, frame->data[2], frame->linesize[2], cw, ch);
+      // U and V side by side, as the film texture takes them.
+      for (int row = 0; row < ch; ++row) {
+        const uint8_t* u = frame->data[1] + static_cast<std::ptrdiff_t>(row) * frame->linesize[1];
+        const uint8_t* v = frame->data[2] + static_cast<std::ptrdiff_t>(row) * frame->linesize[2];
+        uint8_t* out = f.uv.data() + static_cast<std::size_t>(row) * f.uvPitch();
+        for (int x = 0; x < cw; ++x) {
+          out[2 * x] = u[x];
+          out[2 * x + 1] = v[x];
+        }
+      }
+    } else if (pf == AV_PIX_FMT_NV12) {
+      LIBAV.av_image_copy_plane(f.y.data(), f.width, frame->data[0], frame->linesize[0], f.width, f.height);
+      LIBAV.av_image_copy_plane(f.uv.data(), f.uvPitch(), frame->data[1], frame->linesize[1], f.uvPitch(), ch);
     } else {
-      sws = LIBAV.sws_getCachedContext(sws, frame->width, frame->height, pf, f.width, f.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+      sws = LIBAV.sws_getCachedContext(sws, frame->width, frame->height, pf, f.width, f.height, AV_PIX_FMT_NV12, SWS_BILINEAR,
                                  nullptr, nullptr, nullptr);
       if (!sws) return;
-      uint8_t* dst[4] = {f.y.data(), f.u.data(), f.v.data(), nullptr};
-      int pitch[4] = {f.width, cw, cw, 0};
+      uint8_t* dst[4] = {f.y.data(), f.uv.data(), nullptr, nullptr};
+      int pitch[4] = {f.width, f.uvPitch(), 0, 0};
       LIBAV.sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, pitch);
     }
     std::lock_guard g(m);

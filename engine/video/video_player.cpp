@@ -244,8 +244,7 @@ void VideoPlayer::Present(double t, bool wait, bool any) {
   if (!texture_ || texture_->width() != frame_->width || texture_->height() != frame_->height)
     texture_ = Texture::CreateVideo(frame_->width, frame_->height);
   // On the main thread: the renderer's texture is updated where it is drawn.
-  texture_->UpdateYUV(frame_->y.data(), frame_->width, frame_->u.data(), frame_->chromaWidth(), frame_->v.data(),
-                      frame_->chromaWidth());
+  texture_->UpdateNV12(frame_->y.data(), frame_->width, frame_->uv.data(), frame_->uvPitch());
   if (ui::RawImage* img = targetImage.get()) img->texture = texture_;
   if (!firstFrameRaised_) {
     firstFrameRaised_ = true;

@@ -85,12 +85,30 @@ TEST(DrawApi, FilmTextureTakesYuvPlanesOnARawImage) {
   EXPECT_GT(c.r, 200);
   EXPECT_LT(c.g, 40);
   EXPECT_LT(c.b, 40);
+  // Interleaved chroma (U, V in pairs): the left half red, the right half blue (Y 41, U 240, V 110).
+  std::vector<std::uint8_t> y2(64 * 32), uv(32 * 16 * 2);
+  for (int row = 0; row < 32; ++row)
+    for (int x = 0; x < 64; ++x) y2[static_cast<std::size_t>(row) * 64 + x] = x < 32 ? 81 : 41;
+  for (int row = 0; row < 16; ++row)
+    for (int x = 0; x < 32; ++x) {
+      uv[static_cast<std::size_t>(row) * 64 + 2 * x] = x < 16 ? 90 : 240;
+      uv[static_cast<std::size_t>(row) * 64 + 2 * x + 1] = x < 16 ? 240 : 110;
+    }
+  ASSERT_TRUE(video->UpdateNV12(y2.data(), 64, uv.data(), 64));
+  h.Step();
+  img = h.Capture();
+  const Color32 left = img.At(480, 540), right = img.At(1440, 540);
+  EXPECT_GT(left.r, 200);
+  EXPECT_LT(left.b, 40);
+  EXPECT_LT(right.r, 40);
+  EXPECT_GT(right.b, 200);
   // Tinted black, as the player hides it.
   raw->color = {0, 0, 0, 1};
   h.Step();
   EXPECT_TRUE(Near(h.Capture().At(960, 540), {0, 0, 0, 255}));
   // Not a film texture: no planes.
   EXPECT_FALSE(engine::Texture::Solid({1, 1, 1, 1})->UpdateYUV(y.data(), 64, u.data(), 32, v.data(), 32));
+  EXPECT_FALSE(engine::Texture::Solid({1, 1, 1, 1})->UpdateNV12(y2.data(), 64, uv.data(), 64));
 }
 
 }  // namespace

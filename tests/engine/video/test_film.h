@@ -23,18 +23,22 @@ inline const std::filesystem::path& FilmDir() {
   return dir;
 }
 
-// A film of the given length: a 160x120 test picture at 25 frames a second and, unless silent, a
-// 440 Hz tone at half amplitude in stereo. Made once per name.
-inline std::filesystem::path MakeFilm(const std::string& name, double seconds, bool silent = false) {
+// A film of the given length: a 160x120 test picture at 25 frames a second (or the picture of the given
+// ffmpeg source, through the given filters) and, unless silent, a 440 Hz tone at half amplitude in stereo.
+// Made once per name.
+inline std::filesystem::path MakeFilm(const std::string& name, double seconds, bool silent = false,
+                                      const std::string& picture = "testsrc2=size=160x120:rate=25",
+                                      const std::string& filters = "") {
   const auto file = FilmDir() / name;
   if (std::filesystem::exists(file)) return file;
   std::vector<std::string> args = {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                   "testsrc2=size=160x120:rate=25:duration=" + std::to_string(seconds)};
+                                   picture + ":duration=" + std::to_string(seconds)};
   if (!silent) {
     const std::string tone = "0.5*sin(2*PI*440*t)";
     args.insert(args.end(), {"-f", "lavfi", "-i", "aevalsrc=" + tone + "|" + tone + ":s=48000:d=" + std::to_string(seconds),
                              "-c:a", "aac", "-b:a", "128k"});
   }
+  if (!filters.empty()) args.insert(args.end(), {"-vf", filters});
   args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", file.string()});
   auto p = Process::Start("ffmpeg", args);
   EXPECT_TRUE(p) << "the ffmpeg tool is needed";

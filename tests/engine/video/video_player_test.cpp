@@ -9,7 +9,9 @@
 #include "engine/audio/audio.h"
 #include "engine/render/texture.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/video/video_player.h"
 #include "test_film.h"
 
@@ -287,6 +289,41 @@ TEST(VideoPlayer, SilentFilmAndDisplaySurface) {
   EXPECT_EQ(p->texture()->width(), 160);
   EXPECT_EQ(surface->texture, p->texture());
   EXPECT_TRUE(h.StepUntil([&] { return p->isFinished(); }, 100));
+}
+
+// The picture goes to the screen as the film has it: each half of a red | blue film shows its own colour
+// (the chroma of the two halves is not mixed up or swapped on its way through the decoder and the texture).
+TEST(VideoPlayer, AFilmsColoursReachTheScreen) {
+  const auto film = MakeFilm("halves.mp4", 1, true, "color=c=red:size=80x120:rate=25", "pad=160:120:0:0:blue");
+  Harness h;
+  auto* canvas = h.Create("Canvas");
+  canvas->AddComponent<ui::Canvas>();
+  SceneObject* screen = SceneObject::Create("Surface");
+  screen->transform().SetParent(&canvas->transform(), false);
+  screen->AddComponent<ui::RectTransform>()->Stretch();
+  auto* surface = screen->AddComponent<ui::RawImage>();
+  auto* p = MakePlayer(h);
+  p->targetImage = surface;
+  p->OpenMedia(film.string());
+  h.Step();
+  ASSERT_NE(p->currentFrame(), nullptr);
+  // Red is Y 81, U 90, V 240 and blue Y 41, U 240, V 110 (BT.601, limited range), within the coding's loss.
+  const VideoFrame& f = *p->currentFrame();
+  ASSERT_EQ(static_cast<int>(f.uv.size()), f.uvPitch() * f.chromaHeight());
+  const std::size_t row = static_cast<std::size_t>(f.chromaHeight() / 2) * f.uvPitch();
+  EXPECT_NEAR(f.uv[row + 2 * 20], 90, 8);
+  EXPECT_NEAR(f.uv[row + 2 * 20 + 1], 240, 8);
+  EXPECT_NEAR(f.uv[row + 2 * 60], 240, 8);
+  EXPECT_NEAR(f.uv[row + 2 * 60 + 1], 110, 8);
+  h.Step();
+  const auto img = h.Capture();
+  const Color32 left = img.At(img.width / 4, img.height / 2), right = img.At(img.width * 3 / 4, img.height / 2);
+  EXPECT_GT(left.r, 200);
+  EXPECT_LT(left.g, 40);
+  EXPECT_LT(left.b, 40);
+  EXPECT_LT(right.r, 40);
+  EXPECT_LT(right.g, 40);
+  EXPECT_GT(right.b, 200);
 }
 
 TEST(VideoPlayer, DestroyedWhilePlayingOrOpening) {
