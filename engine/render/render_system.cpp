@@ -254,8 +254,14 @@ void RenderSystem::Render() {
   const std::uint64_t area = static_cast<std::uint64_t>(region.w) * static_cast<std::uint64_t>(region.h);
   // Only the changed region is drawn again, into the frame texture that holds the last frame. In a window
   // the frame texture is then shown whole; a change of half the window or more is drawn straight into it.
+  const bool small = change == DrawList::Change::Region && area * 2 < whole;
+  smallRun_ = small ? smallRun_ + 1 : 0;
   const bool partial = change == DrawList::Change::Region && frameHoldsShown_ && (!direct || area * 2 < whole);
-  const bool viaFrame = (!direct || (change == DrawList::Change::Region && area * 2 < whole)) && Frame();
+  // In a window a small change goes through the frame texture once small changes come in a run (a handle
+  // moving on a still screen: from the next frame on only their regions are drawn). Small changes between
+  // whole frames that keep coming (a control sliding over a playing film) are drawn whole, straight into the
+  // window: making the texture and copying it out would cost more than it saves.
+  const bool viaFrame = (!direct || (small && (frameHoldsShown_ || smallRun_ >= kSmallRun))) && Frame();
   SDL_SetRenderTarget(r, viaFrame ? frame_ : nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   list_.Play(r, width_, height_, partial ? &region : nullptr);

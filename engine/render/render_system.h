@@ -96,6 +96,10 @@ class RenderSystem final : public Subsystem {
   // Whether the frame texture holds what the window shows (it does off screen, and in a window after a
   // frame drawn through it).
   mutable bool frameHoldsShown_ = false;
+  // Small changes drawn one after the other; in a window the frame texture is used from this many on (a film
+  // of 20 frames a second or more brings a whole frame before then).
+  static constexpr int kSmallRun = 3;
+  int smallRun_ = 0;
   std::atomic<bool> exposed_{false};
   // Drawables in drawing order, kept between frames and sorted again only when an order changed.
   std::vector<Item> world_, overlay_;
