@@ -77,12 +77,17 @@ def memory_within_scene(args):
 if os.path.exists(app):
     print("running headless memory ...", file=sys.stderr)
     for scene in ["Interface", "RenderSample"]:
-        samples, seen = memory_within_scene(["--headless", "--frames", "5000", "--scene", scene])
-        if len(samples) >= 20:
+        # A still headless scene draws nothing again and runs thousands of frames a second: a long run
+        # (50,000 frames, about 14 minutes of the scene's own time) gives enough samples to read growth.
+        samples, seen = memory_within_scene(["--headless", "--frames", "50000", "--scene", scene])
+        if len(samples) < 20:
+            rows.append([f"headless memory within scene {scene}, 50000 frames", f"only {len(samples)} samples", "", "",
+                         "<= +5% (flat)"])
+        else:
             t0, t1 = samples[0][0], samples[-1][0]
             at = lambda share: min(samples, key=lambda s: abs(s[0] - (t0 + share * (t1 - t0))))[1]
             early, late = at(0.1), at(0.9)
-            rows.append([f"headless memory within scene {seen}, 5000 frames: at 90% of the run (at 10%: {early / 1024:.0f} MB)",
+            rows.append([f"headless memory within scene {seen}, 50000 frames: at 90% of the run (at 10%: {early / 1024:.0f} MB)",
                          f"{late / 1024:.0f} MB ({100 * (late - early) / early:+.1f}%)", "", "", "<= +5% (flat)"])
     print("running the playthrough ...", file=sys.stderr)
     for line in run([sys.executable, os.path.join(here, "playthrough.py"), build, "1" if quick else "3", "--table"],
