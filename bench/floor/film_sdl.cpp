@@ -25,18 +25,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
-namespace {
-
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string k = std::string(key) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-  return 0;
-}
-
-}  // namespace
+#include "proc_status.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -14,16 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "proc_status.h"
 
-long StatusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string k = std::string(key) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
-  return 0;
-}
+namespace {
 
 SDL_Surface* Load(const std::string& path, int w, int h) {
   const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
